@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Keyfold needs to build, test and run, when any is missing.
+set -euo pipefail
+PKGS="cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
+ zlib1g-dev libssl-dev openssl libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+ python3 fonts-dejavu-core desktop-file-utils dpkg-dev file"
+missing=""
+for p in $PKGS; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+echo "Installing:$missing"
+SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get install -y --no-install-recommends $missing ||
+  { $SUDO apt-get update && $SUDO apt-get install -y --no-install-recommends $missing; }

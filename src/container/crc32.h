@@ -1,0 +1,11 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// Folds Count (>= 1) bytes into the CRC-32 register (reflected 0xEDB88320), in place.
+void UpdateCRC32(const unsigned char *Bytes, std::size_t Count, std::uint32_t &Register);
+
+// Runs the table self-check (CRC-32 of the table's own 1024 bytes must be 0x6FCF9E13), then
+// sets Crc to the CRC-32 of S (0 for an empty S) and returns true; false if the check fails.
+bool StringCRC32(std::string_view S, std::uint32_t &Crc);

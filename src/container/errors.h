@@ -1,0 +1,47 @@
+#pragma once
+// Named exceptions of the sealed file. Their texts are fixed: the layers above show
+// them to the user unchanged through the program's default error route.
+#include <stdexcept>
+#include <string>
+
+// Root of every exception the container raises.
+class EKeyfoldError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The encrypted part has a size that is not a whole number of cipher blocks.
+class EAESError : public EKeyfoldError {
+public:
+    EAESError() : EKeyfoldError("Invalid buffer size for decryption") {}
+};
+
+// A stream block read or write came up short ("Stream read error" / "Stream write error").
+class EStreamError : public EKeyfoldError {
+public:
+    using EKeyfoldError::EKeyfoldError;
+};
+
+// Data ended before a field it must hold ("Stream read error").
+class EReadError : public EStreamError {
+public:
+    EReadError() : EStreamError("Stream read error") {}
+};
+
+// zlib failed while compressing, or met a damaged stream while inflating.
+class ECompressionError : public EKeyfoldError {
+public:
+    ECompressionError() : EKeyfoldError("Error") {}
+};
+
+// The inflater could not be initialised.
+class EDecompressionError : public EKeyfoldError {
+public:
+    EDecompressionError() : EKeyfoldError("Error") {}
+};
+
+// A file could not be created, written, flushed or renamed; the text names the file and cause.
+class EInOutError : public EKeyfoldError {
+public:
+    using EKeyfoldError::EKeyfoldError;
+};

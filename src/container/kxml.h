@@ -1,0 +1,80 @@
+#pragma once
+// The document text writer and reader: a small fixed XML dialect (one element per line, TAB
+// indentation, CR LF line ends, double-quoted attributes), plus compression and the seal.
+//
+// The container never shows anything. Where the program shows a box, it reports an outcome:
+//   kXMLReader::Create returns false        -> "Не удалось прочитать файл <name>" under "Ошибка!"
+//   Unseal returns TUnsealResult::UnknownVersion -> "Неизвестный формат файла!" under "Ошибка",
+//                                                  then "Неверный пароль!" under "Ошибка!"
+//   Unseal returns NotSealed or WrongPassword   -> "Неверный пароль!" under "Ошибка!"
+// Damage raises the named exceptions of errors.h.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+using TAttributeList = std::vector<std::pair<std::string, std::string>>;
+
+class kXMLWriter {
+public:
+    // Starts the text with the declaration line for Encoding.
+    void Create(std::string_view Encoding);
+    void AddAttribute(std::string_view Name, std::string_view Value);
+    void OpenElement(std::string_view Name, bool SelfClosing);
+    void CloseElement(std::string_view Name);
+    std::string Indent() const;
+
+    // Text := CompressString(Text).
+    void Compress();
+    // Text := "kxml" 0x01 CRC-32(Text) EncryptWithPassword(Text, Password).
+    void Seal(std::string_view Password);
+    // Replaces FileName atomically (temporary file in the same folder, flushed, renamed over
+    // the old one); on any failure the old file is untouched and EInOutError is raised.
+    // A new file is created owner-only (0600); an existing file keeps its permissions.
+    void SaveToFile(const std::string &FileName) const;
+
+    std::string Text;  // the document built so far; after Compress and Seal the file bytes
+    std::int32_t Depth = 0;
+    TAttributeList PendingAttributes;
+};
+
+enum class TUnsealResult {
+    Unsealed,       // Data now holds the compressed document C
+    NotSealed,      // no "kxml" magic
+    UnknownVersion, // version byte 2 or greater
+    WrongPassword,  // CRC mismatch, or a declared length that cannot fit (damaged)
+};
+
+class kXMLReader {
+public:
+    // Reads the whole file into Data; false when it cannot be opened or read.
+    bool Create(const std::string &FileName);
+    // Uses Text as the file content (for tests and in-memory callers).
+    void CreateFromData(std::string Text);
+
+    // Checks and decrypts the seal. Raises EReadError (4-12 bytes) and EAESError (bad block
+    // size) as described for damaged files; other refusals are outcomes.
+    TUnsealResult Unseal(std::string_view Password);
+    // Data := DecompressString(Data); Position unchanged.
+    void Decompress();
+
+    // Moves to the next tag; returns its name ("/Name" for an end tag), empty at the end.
+    std::string ReadElement();
+    const std::string &ElementName() const { return FElementName; }
+    // Value of the first attribute of the current element named Name; empty when none.
+    std::string GetAttribute(std::string_view Name) const;
+    const TAttributeList &Attributes() const { return FAttributes; }
+
+    std::int32_t Size() const { return static_cast<std::int32_t>(Data.size()); }
+    std::int32_t Position() const { return FPosition; } // 1-based
+
+    std::string Data;
+
+private:
+    std::string NextTag();
+    void ParseAttributes(std::string_view Text);
+    std::int32_t FPosition = 1;
+    std::string FElementName;
+    TAttributeList FAttributes;
+};
