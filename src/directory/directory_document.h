@@ -1,0 +1,49 @@
+#pragma once
+// The directory document: the tree and the window geometry as document text and back.
+// Text is built and parsed as UTF-8; the file boundary converts it (document_encoding.h).
+#include "container/errors.h"
+#include "container/kxml.h"
+#include "directory/directory_model.h"
+#include <optional>
+
+// The main window's bounds as stored in the Form element; a file made without a window
+// gets these defaults. The window applies them with its own minimums.
+struct TWindowGeometry {
+    int Left = 0;
+    int Top = 0;
+    int Width = 350;
+    int Height = 438;
+    int TreeHeight = 150;
+};
+
+// Progress of a save (Begin(node count), Step per node) or a load (Begin(text size),
+// SetPosition(reader position) per group). Every call is optional to act on.
+class IProgress {
+public:
+    virtual ~IProgress() = default;
+    virtual void Begin(int Maximum) = 0;
+    virtual void Step() = 0;
+    virtual void SetPosition(int Position) = 0;
+    virtual void End() = 0;
+};
+
+// "'%s' is not a valid boolean value" / "'%s' is not a valid integer value".
+class EConvertError : public EKeyfoldError {
+public:
+    using EKeyfoldError::EKeyfoldError;
+};
+
+void WriteWindowGeometry(kXMLWriter &Writer, const TWindowGeometry &Geometry);
+void WriteNode(kXMLWriter &Writer, const TDirNode &Node);
+// Keyfold root, Form, every top-level group with its subtree (UTF-8 text in Writer.Text).
+void WriteDirectory(kXMLWriter &Writer, const TDirectoryModel &Model,
+                    const TWindowGeometry &Geometry, IProgress *Progress = nullptr);
+
+// Reads the element after the root start tag; when it is Form, returns its geometry.
+std::optional<TWindowGeometry> ReadWindowGeometry(kXMLReader &Reader);
+void ReadGroupChildren(kXMLReader &Reader, TDirectoryModel &Model, const QModelIndex &Parent,
+                       IProgress *Progress = nullptr);
+// Reads a whole document (reader positioned at the start of the plain UTF-8 text) into the
+// empty Model; returns the stored geometry when the document has a Form element.
+std::optional<TWindowGeometry> ReadDirectory(kXMLReader &Reader, TDirectoryModel &Model,
+                                             IProgress *Progress = nullptr);

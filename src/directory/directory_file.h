@@ -1,0 +1,33 @@
+#pragma once
+// Load and save of a .psw file as one call each, without any dialog. Outcomes that the
+// program turns into messages are returned; damage raises the container's exceptions.
+#include "directory/directory_document.h"
+#include <QString>
+
+enum class TLoadOutcome {
+    Loaded,
+    Unreadable,     // "Не удалось прочитать файл <name>"
+    NotSealed,      // reported as a wrong password
+    UnknownVersion, // "Неизвестный формат файла!", then a wrong password
+    WrongPassword,
+};
+
+struct TLoadResult {
+    TLoadOutcome Outcome = TLoadOutcome::Unreadable;
+    std::optional<TWindowGeometry> Geometry; // when the document carried one
+};
+
+// file -> unseal -> decompress -> from Windows-1251 -> read into the empty Model.
+// On an exception the nodes read so far stay in Model.
+TLoadResult LoadDirectory(const QString &FileName, const QString &Password, TDirectoryModel &Model,
+                          IProgress *Progress = nullptr);
+
+// Model and geometry -> document -> to Windows-1251 -> compress -> seal -> atomic save.
+// Raises EInOutError when the file cannot be written (the old file is then untouched).
+void SaveDirectory(const QString &FileName, const QString &Password, const TDirectoryModel &Model,
+                   const TWindowGeometry &Geometry, IProgress *Progress = nullptr);
+
+// A master password's key bytes: its Windows-1251 form. IsWindows1251 tells whether every
+// character has one (a password that does not could never be typed back).
+bool IsWindows1251(const QString &Text);
+std::string PasswordBytes(const QString &Password);
