@@ -1,0 +1,59 @@
+#include "directory/widgets/command.h"
+
+namespace {
+std::function<void(const QString &)> &Route() {
+    static std::function<void(const QString &)> route;
+    return route;
+}
+} // namespace
+
+TCommand::TCommand(const QString &Name, const QString &Category, QObject *Parent)
+    : QAction(Parent), Category(Category) {
+    setObjectName(Name);
+    connect(this, &QAction::triggered, this, [this] { RunGuarded([this] { Execute(); }); });
+}
+
+bool TCommand::Execute() {
+    if (!isEnabled() || !OnExecute)
+        return false;
+    OnExecute();
+    return true;
+}
+
+void SetDefaultErrorRoute(std::function<void(const QString &)> R) { Route() = std::move(R); }
+
+QString ErrorRouteMessage(const std::exception &Error) {
+    QString Message = QString::fromUtf8(Error.what());
+    if (!Message.isEmpty() && Message.back() > QLatin1Char('.'))
+        Message += QLatin1Char('.');
+    return Message;
+}
+
+void RunGuarded(const std::function<void()> &Handler) {
+    try {
+        Handler();
+    } catch (const std::exception &Error) {
+        if (Route())
+            Route()(ErrorRouteMessage(Error));
+        else
+            qWarning("%s", Error.what());
+    }
+}
+
+TCommand *TCommandList::Add(const QString &Name, const QString &Category) {
+    auto *Command = new TCommand(Name, Category, this);
+    FCommands.append(Command);
+    return Command;
+}
+
+TCommand *TCommandList::operator[](const QString &Name) const {
+    for (TCommand *Command : FCommands)
+        if (Command->objectName() == Name)
+            return Command;
+    return nullptr;
+}
+
+bool TCommandList::Execute(const QString &Name) const {
+    TCommand *Command = (*this)[Name];
+    return Command && Command->Execute();
+}

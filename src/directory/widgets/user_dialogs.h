@@ -1,0 +1,23 @@
+#pragma once
+// Every modal question the program asks passes through this interface: the program shows
+// real dialogs (message boxes without owner window, the master-password prompt, the file
+// dialogs); tests answer them.
+#include <QString>
+#include <optional>
+
+class IUserDialogs {
+public:
+    virtual ~IUserDialogs() = default;
+    // Question icon, Yes and No (no Cancel); true only for Yes.
+    virtual bool ConfirmBox(const QString &Caption, const QString &Text) = 0;
+    // Error icon, one OK button.
+    virtual void ErrorBox(const QString &Caption, const QString &Text) = 0;
+    // The default error route's box: caption "Keyfold", error icon, OK.
+    virtual void ExceptionBox(const QString &Message) = 0;
+    // The master-password prompt with the given prompt line; nullopt on anything but OK.
+    virtual std::optional<QString> AskPassword(const QString &Prompt) = 0;
+    // The save dialog (asks before replacing) and the open dialog (file must exist), both with
+    // the filter "Keyfold Files (*.psw)" and the default suffix psw; nullopt on Cancel.
+    virtual std::optional<QString> SaveFileName() = 0;
+    virtual std::optional<QString> OpenFileName() = 0;
+};
