@@ -27,6 +27,8 @@ struct TByteStream {
 };
 
 // Encrypt Count bytes (0: the whole source from position 0) of Source into Dest, block by block.
-void EncryptBlocks(TByteStream &Source, std::size_t Count, const TAESKey128 &Key, TByteStream &Dest);
+void EncryptBlocks(TByteStream &Source, std::size_t Count, const TAESKey128 &Key,
+                   TByteStream &Dest);
 // Decrypt Count bytes (0: the whole source from position 0); Count must be a multiple of 16.
-void DecryptBlocks(TByteStream &Source, std::size_t Count, const TAESKey128 &Key, TByteStream &Dest);
+void DecryptBlocks(TByteStream &Source, std::size_t Count, const TAESKey128 &Key,
+                   TByteStream &Dest);

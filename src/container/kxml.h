@@ -8,6 +8,7 @@
 //                                                  then "Неверный пароль!" under "Ошибка!"
 //   Unseal returns NotSealed or WrongPassword   -> "Неверный пароль!" under "Ошибка!"
 // Damage raises the named exceptions of errors.h.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,7 +35,7 @@ public:
     // A new file is created owner-only (0600); an existing file keeps its permissions.
     void SaveToFile(const std::string &FileName) const;
 
-    std::string Text;  // the document built so far; after Compress and Seal the file bytes
+    std::string Text; // the document built so far; after Compress and Seal the file bytes
     std::int32_t Depth = 0;
     TAttributeList PendingAttributes;
 };
@@ -77,4 +78,7 @@ private:
     std::int32_t FPosition = 1;
     std::string FElementName;
     TAttributeList FAttributes;
+    // No double quote follows this offset: a value opened there never closes, which keeps
+    // the tag scan linear on damaged text.
+    std::size_t FNoQuoteFrom = std::string::npos;
 };

@@ -1,0 +1,143 @@
+#include "container/ElAES.h"
+#include "container/errors.h"
+#include <algorithm>
+#include <cstring>
+#include <openssl/evp.h>
+
+namespace {
+
+constexpr std::size_t BlockSize = 16;
+
+// One AES-128 key schedule; Apply runs the cipher (or the inverse cipher) on one block.
+class TAESBlockCipher {
+public:
+    TAESBlockCipher(const TAESKey128 &Key, bool Encrypt) : Ctx(EVP_CIPHER_CTX_new()) {
+        if (!Ctx ||
+            EVP_CipherInit_ex(Ctx, EVP_aes_128_ecb(), nullptr, Key.data(), nullptr,
+                              Encrypt ? 1 : 0) != 1 ||
+            EVP_CIPHER_CTX_set_padding(Ctx, 0) != 1) {
+            EVP_CIPHER_CTX_free(Ctx);
+            throw EKeyfoldError("AES cipher could not be initialised");
+        }
+    }
+    ~TAESBlockCipher() { EVP_CIPHER_CTX_free(Ctx); }
+    TAESBlockCipher(const TAESBlockCipher &) = delete;
+    TAESBlockCipher &operator=(const TAESBlockCipher &) = delete;
+
+    void Apply(const unsigned char *In, unsigned char *Out) {
+        int OutLength = 0;
+        if (EVP_CipherUpdate(Ctx, Out, &OutLength, In, static_cast<int>(BlockSize)) != 1 ||
+            OutLength != static_cast<int>(BlockSize))
+            throw EKeyfoldError("AES block operation failed");
+    }
+
+private:
+    EVP_CIPHER_CTX *Ctx;
+};
+
+void ReadBlockPart(TByteStream &Source, unsigned char *Block, std::size_t Count) {
+    if (Source.Read(Block, Count) != Count)
+        throw EStreamError("Stream read error");
+}
+
+void WriteBlock(TByteStream &Dest, const unsigned char *Block) {
+    if (Dest.Write(Block, BlockSize) != BlockSize)
+        throw EStreamError("Stream write error");
+}
+
+// Count 0 means the whole source from its start; otherwise what is left of it, at most.
+std::size_t EffectiveCount(TByteStream &Source, std::size_t Count) {
+    if (Count == 0) {
+        Source.Position = 0;
+        return Source.Size();
+    }
+    return std::min(Count, Source.Size() - std::min(Source.Position, Source.Size()));
+}
+
+// Runs the cipher over every whole block of Count bytes; returns the bytes left over.
+std::size_t CipherWholeBlocks(TByteStream &Source, std::size_t Count, TAESBlockCipher &Cipher,
+                              TByteStream &Dest) {
+    unsigned char In[BlockSize], Out[BlockSize];
+    for (; Count >= BlockSize; Count -= BlockSize) {
+        ReadBlockPart(Source, In, BlockSize);
+        Cipher.Apply(In, Out);
+        WriteBlock(Dest, Out);
+    }
+    return Count;
+}
+
+} // namespace
+
+std::size_t TByteStream::Read(void *Buffer, std::size_t Count) {
+    const std::size_t Available = Bytes.size() - std::min(Position, Bytes.size());
+    const std::size_t N = std::min(Count, Available);
+    std::memcpy(Buffer, Bytes.data() + Position, N);
+    Position += N;
+    return N;
+}
+
+std::size_t TByteStream::Write(const void *Buffer, std::size_t Count) {
+    if (Position > Bytes.size())
+        Bytes.resize(Position);
+    const std::size_t Overwrite = std::min(Count, Bytes.size() - Position);
+    Bytes.replace(Position, Overwrite, static_cast<const char *>(Buffer), Count);
+    Position += Count;
+    return Count;
+}
+
+TAESKey128 KeyFromPassword(std::string_view Password) {
+    TAESKey128 Key{};
+    std::memcpy(Key.data(), Password.data(), std::min(Key.size(), Password.size()));
+    return Key;
+}
+
+void EncryptBlocks(TByteStream &Source, std::size_t Count, const TAESKey128 &Key,
+                   TByteStream &Dest) {
+    Count = EffectiveCount(Source, Count);
+    TAESBlockCipher Cipher(Key, true);
+    Count = CipherWholeBlocks(Source, Count, Cipher, Dest);
+    if (Count > 0) { // the last part block, zero-padded
+        unsigned char In[BlockSize] = {}, Out[BlockSize];
+        ReadBlockPart(Source, In, Count);
+        Cipher.Apply(In, Out);
+        WriteBlock(Dest, Out);
+    }
+}
+
+void DecryptBlocks(TByteStream &Source, std::size_t Count, const TAESKey128 &Key,
+                   TByteStream &Dest) {
+    Count = EffectiveCount(Source, Count);
+    if (Count % BlockSize != 0)
+        throw EAESError();
+    TAESBlockCipher Cipher(Key, false);
+    CipherWholeBlocks(Source, Count, Cipher, Dest);
+}
+
+std::string EncryptWithPassword(std::string_view Plain, std::string_view Password) {
+    TByteStream Source{std::string(Plain)};
+    TByteStream Dest;
+    const std::size_t Blocks = (Plain.size() + BlockSize - 1) / BlockSize;
+    Dest.Bytes.reserve(4 + Blocks * BlockSize);
+    const auto L = static_cast<std::uint32_t>(Plain.size());
+    const unsigned char Length[4] = {
+        static_cast<unsigned char>(L), static_cast<unsigned char>(L >> 8),
+        static_cast<unsigned char>(L >> 16), static_cast<unsigned char>(L >> 24)};
+    Dest.Write(Length, 4);
+    EncryptBlocks(Source, 0, KeyFromPassword(Password), Dest);
+    return std::move(Dest.Bytes);
+}
+
+std::string DecryptWithPassword(std::string_view Encrypted, std::string_view Password) {
+    TByteStream Source{std::string(Encrypted)};
+    unsigned char Length[4];
+    if (Source.Read(Length, 4) != 4)
+        throw EReadError();
+    const std::uint32_t L = Length[0] | (Length[1] << 8) | (Length[2] << 16) |
+                            (static_cast<std::uint32_t>(Length[3]) << 24);
+    TByteStream Dest;
+    Dest.Bytes.reserve(Source.Size() - Source.Position);
+    DecryptBlocks(Source, Source.Size() - Source.Position, KeyFromPassword(Password), Dest);
+    if (Dest.Bytes.size() > L)
+        Dest.Bytes.resize(L);
+    return std::move(Dest.Bytes);
+}

@@ -1,0 +1,102 @@
+#include "container/kzlib.h"
+#include "container/errors.h"
+#include <algorithm>
+#include <cstdint>
+#include <zlib.h>
+
+namespace {
+
+constexpr std::size_t LengthFieldSize = 4;
+constexpr std::uint32_t MaxTextLength = 0x7FFFFFFFu; // every length stays below 2^31
+
+void PutLength(std::string &Out, std::uint32_t N) {
+    for (int Byte = 0; Byte < 4; ++Byte)
+        Out.push_back(static_cast<char>((N >> (8 * Byte)) & 0xFF));
+}
+
+std::uint32_t GetLength(std::string_view S) {
+    std::uint32_t N = 0;
+    for (int Byte = 3; Byte >= 0; --Byte)
+        N = (N << 8) | static_cast<unsigned char>(S[Byte]);
+    return N;
+}
+
+// Ends the inflater whatever way the reading ends.
+struct TInflater {
+    z_stream Z{};
+    TInflater() {
+        if (inflateInit(&Z) != Z_OK)
+            throw EDecompressionError();
+    }
+    ~TInflater() { inflateEnd(&Z); }
+    TInflater(const TInflater &) = delete;
+    TInflater &operator=(const TInflater &) = delete;
+};
+
+} // namespace
+
+std::string CompressString(std::string_view S) {
+    if (S.size() < 5)
+        return std::string(S);
+    if (S.size() > MaxTextLength)
+        throw ECompressionError();
+    z_stream Z{};
+    if (deflateInit(&Z, Z_BEST_COMPRESSION) != Z_OK)
+        throw ECompressionError();
+    std::string Out;
+    const uLong Bound = deflateBound(&Z, static_cast<uLong>(S.size()));
+    Out.reserve(LengthFieldSize + Bound);
+    PutLength(Out, static_cast<std::uint32_t>(S.size()));
+    Out.resize(LengthFieldSize + Bound);
+    Z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(S.data()));
+    Z.avail_in = static_cast<uInt>(S.size());
+    Z.next_out = reinterpret_cast<Bytef *>(Out.data() + LengthFieldSize);
+    Z.avail_out = static_cast<uInt>(Bound);
+    const int Result = deflate(&Z, Z_FINISH);
+    const std::size_t Produced = Z.total_out;
+    deflateEnd(&Z);
+    if (Result != Z_STREAM_END)
+        throw ECompressionError();
+    Out.resize(LengthFieldSize + Produced);
+    return Out;
+}
+
+std::string DecompressString(std::string_view S) {
+    if (S.size() < 5)
+        return std::string(S);
+    const std::uint32_t N = GetLength(S);
+    if (N > MaxTextLength)
+        throw EReadError();
+    const std::string_view Stream = S.substr(LengthFieldSize);
+    TInflater Inflater;
+    z_stream &Z = Inflater.Z;
+    Z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(Stream.data()));
+    Z.avail_in = static_cast<uInt>(std::min<std::size_t>(Stream.size(), MaxTextLength));
+
+    // The output grows with what inflate really produces; N only caps it. The first guess
+    // is a few times the compressed size, which typical documents fill in one go.
+    std::string Out;
+    std::size_t Capacity =
+        std::min<std::size_t>(N, std::max<std::size_t>(1 << 16, 4 * Stream.size()));
+    std::size_t Produced = 0;
+    while (Produced < N) {
+        if (Produced == Out.size()) {
+            if (Out.size() == Capacity)
+                Capacity = std::min<std::size_t>(N, 2 * Capacity);
+            Out.resize(Capacity);
+        }
+        Z.next_out = reinterpret_cast<Bytef *>(Out.data() + Produced);
+        Z.avail_out = static_cast<uInt>(Out.size() - Produced);
+        const int Result = inflate(&Z, Z_NO_FLUSH);
+        Produced = Out.size() - Z.avail_out;
+        if (Result == Z_STREAM_END || Result == Z_BUF_ERROR) {
+            if (Produced < N)
+                throw EReadError(); // the stream ended, or the data ran out, before N bytes
+            break;
+        }
+        if (Result != Z_OK && Result != Z_BUF_ERROR)
+            throw ECompressionError(); // damaged data, a preset dictionary, or no memory
+    }
+    Out.resize(N);
+    return Out;
+}
