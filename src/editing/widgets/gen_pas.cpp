@@ -1,4 +1,5 @@
 #include "editing/widgets/gen_pas.h"
+#include "editing/widgets/fit_text.h"
 #include "editing/widgets/spin_edit.h"
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -25,18 +26,11 @@ QString Caption(const QString &Text) {
     return T.replace(u'&', QLatin1String("&&"));
 }
 
-// Narrows, then shrinks, the font of a check box whose caption is wider than its place.
-void FitCaption(QCheckBox *Check, const QString &Shown) {
+// The room for a check box caption beside its indicator.
+int CaptionRoom(const QCheckBox *Check) {
     const QStyle *Style = Check->style();
-    const int Room = Check->width() -
-                     Style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, Check) -
-                     Style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, Check);
-    QFont F = Check->font();
-    if (QFontMetrics(F).horizontalAdvance(Shown) > Room)
-        F.setStretch(QFont::Condensed);
-    while (QFontMetrics(F).horizontalAdvance(Shown) > Room && F.pixelSize() > 8)
-        F.setPixelSize(F.pixelSize() - 1);
-    Check->setFont(F);
+    return Check->width() - Style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, Check) -
+           Style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, Check);
 }
 } // namespace
 
@@ -66,7 +60,7 @@ TdlgGenPassword::TdlgGenPassword(QWidget *Owner, TRandomBelow Random)
     auto Box = [this](const char *Name, const QString &Text, int Y, bool Checked) {
         auto *Check = Place(new QCheckBox(Caption(Text), this), Name, 16, Y, 249, 17);
         Check->setChecked(Checked);
-        FitCaption(Check, Text);
+        FitTextWidth(Check, Text, CaptionRoom(Check));
         connect(Check, &QCheckBox::toggled, this, &TdlgGenPassword::ClassesChanged);
         return Check;
     };
