@@ -1,0 +1,16 @@
+#pragma once
+// A one-line edit for secrets: while masked, every character shows as "#" (the platform's
+// password echo would show bullets) and the text cannot be copied or dragged out of it.
+#include <QLineEdit>
+
+class TMaskedEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    static constexpr QChar MaskCharacter = QLatin1Char('#');
+
+    explicit TMaskedEdit(QWidget *Parent = nullptr);
+
+    // Masked: "#" per character; unmasked: the text in clear.
+    void SetMasked(bool Masked);
+    bool IsMasked() const { return echoMode() == QLineEdit::Password; }
+};

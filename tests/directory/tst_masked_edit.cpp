@@ -1,0 +1,42 @@
+// The "#"-masked edit: what it shows, what it gives away, and the switch to clear text.
+#include "directory/widgets/masked_edit.h"
+#include <QApplication>
+#include <QClipboard>
+#include <QtTest>
+
+class TestMaskedEdit : public QObject {
+    Q_OBJECT
+private slots:
+    void ShowsOneHashPerCharacter() {
+        TMaskedEdit Edit;
+        Edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Edit));
+        QTest::keyClicks(&Edit, "ab1");
+        QCOMPARE(Edit.text(), QString("ab1"));
+        QCOMPARE(Edit.displayText(), QString("###"));
+        Edit.setText(QString::fromUtf8("пароль"));
+        QCOMPARE(Edit.displayText(), QString(6, QLatin1Char('#')));
+    }
+
+    void ClearTextOnlyWhileUnmasked() {
+        TMaskedEdit Edit;
+        Edit.setText("secret");
+        QVERIFY(Edit.IsMasked());
+        Edit.SetMasked(false);
+        QCOMPARE(Edit.displayText(), QString("secret"));
+        Edit.SetMasked(true);
+        QCOMPARE(Edit.displayText(), QString("######"));
+    }
+
+    void MaskedTextIsNotCopied() {
+        QApplication::clipboard()->setText("before");
+        TMaskedEdit Edit;
+        Edit.setText("secret");
+        Edit.selectAll();
+        Edit.copy();
+        QCOMPARE(QApplication::clipboard()->text(), QString("before"));
+    }
+};
+
+QTEST_MAIN(TestMaskedEdit)
+#include "tst_masked_edit.moc"
