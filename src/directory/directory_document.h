@@ -1,6 +1,7 @@
 #pragma once
 // The directory document: the tree and the window geometry as document text and back.
 // Text is built and parsed as UTF-8; the file boundary converts it (document_encoding.h).
+// Neither direction recurses per nesting level, so a tree of any depth is safe.
 #include "container/errors.h"
 #include "container/kxml.h"
 #include "directory/directory_model.h"
@@ -33,6 +34,13 @@ public:
     using EKeyfoldError::EKeyfoldError;
 };
 
+// A text that cannot hold a whole directory: no Keyfold root at all, or it ends inside a
+// group (a group or the root without its end tag).
+class EDocumentError : public EKeyfoldError {
+public:
+    using EKeyfoldError::EKeyfoldError;
+};
+
 void WriteWindowGeometry(kXMLWriter &Writer, const TWindowGeometry &Geometry);
 void WriteNode(kXMLWriter &Writer, const TDirNode &Node);
 // Keyfold root, Form, every top-level group with its subtree (UTF-8 text in Writer.Text).
@@ -41,9 +49,13 @@ void WriteDirectory(kXMLWriter &Writer, const TDirectoryModel &Model,
 
 // Reads the element after the root start tag; when it is Form, returns its geometry.
 std::optional<TWindowGeometry> ReadWindowGeometry(kXMLReader &Reader);
+// Reads the children of the group element just read into the group Parent; returns with
+// that group's end tag current. EDocumentError when the text ends first.
 void ReadGroupChildren(kXMLReader &Reader, TDirectoryModel &Model, const QModelIndex &Parent,
                        IProgress *Progress = nullptr);
 // Reads a whole document (reader positioned at the start of the plain UTF-8 text) into the
-// empty Model; returns the stored geometry when the document has a Form element.
+// empty Model; returns the stored geometry when the document has a Form element. Raises
+// EConvertError for a bad number or boolean and EDocumentError for a text without the root
+// or one that ends before the root's end tag; the nodes read so far stay in Model.
 std::optional<TWindowGeometry> ReadDirectory(kXMLReader &Reader, TDirectoryModel &Model,
                                              IProgress *Progress = nullptr);

@@ -27,7 +27,14 @@ TLoadResult LoadDirectory(const QString &FileName, const QString &Password, TDir
 void SaveDirectory(const QString &FileName, const QString &Password, const TDirectoryModel &Model,
                    const TWindowGeometry &Geometry, IProgress *Progress = nullptr);
 
+// The two halves of a save: the document as the file stores it (Windows-1251), and that
+// document compressed, sealed and written over FileName atomically.
+std::string DocumentBytes(const TDirectoryModel &Model, const TWindowGeometry &Geometry,
+                          IProgress *Progress = nullptr);
+void SaveDocumentBytes(const QString &FileName, const QString &Password, std::string Document);
+
 // A master password's key bytes: its Windows-1251 form. IsWindows1251 tells whether every
-// character has one (a password that does not could never be typed back).
+// character has one (a password that does not could never be typed back); the bytes of a
+// character without one are its reference "&#N;", as in the document.
 bool IsWindows1251(const QString &Text);
 std::string PasswordBytes(const QString &Password);

@@ -1,0 +1,250 @@
+#include "directory/directory_document.h"
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view RootName = "Keyfold";
+constexpr std::string_view RootEnd = "/Keyfold";
+constexpr std::string_view FormName = "Form";
+constexpr std::string_view GroupName = "PasswordGroup";
+constexpr std::string_view GroupEnd = "/PasswordGroup";
+constexpr std::string_view RecordName = "PasswordRecord";
+
+// A value of the user's data as the dialect carries it: "&" as "&amp;", '"' as "&quot;"
+// (the reader turns both back).
+std::string AttributeValue(const QString &Value) {
+    const QByteArray Utf8 = Value.toUtf8();
+    const std::string_view Text(Utf8.constData(), static_cast<std::size_t>(Utf8.size()));
+    std::string Out;
+    Out.reserve(Text.size());
+    for (char C : Text) {
+        if (C == '&')
+            Out += "&amp;";
+        else if (C == '"')
+            Out += "&quot;";
+        else
+            Out += C;
+    }
+    return Out;
+}
+
+QString Value(const kXMLReader &Reader, std::string_view Name) {
+    const std::string V = Reader.GetAttribute(Name);
+    return QString::fromUtf8(V.data(), static_cast<qsizetype>(V.size()));
+}
+
+void WriteOpen(kXMLWriter &Writer, const TDirNode &Node) {
+    if (Node.IsRecord()) {
+        const TPasswordRecord &R = *Node.Record;
+        Writer.AddAttribute("Title", AttributeValue(R.Title));
+        Writer.AddAttribute("Link", AttributeValue(R.Link));
+        Writer.AddAttribute("Login", AttributeValue(R.Login));
+        Writer.AddAttribute("Password", AttributeValue(R.Password));
+        Writer.AddAttribute("Comment", AttributeValue(R.Comment));
+        Writer.OpenElement(RecordName, true);
+    } else {
+        Writer.AddAttribute("Name", AttributeValue(Node.Text));
+        Writer.AddAttribute("Expanded", Node.Expanded ? "-1" : "0");
+        Writer.OpenElement(GroupName, false);
+    }
+}
+
+// One node and its whole subtree, without recursion; Progress steps once per node.
+void WriteSubtree(kXMLWriter &Writer, const TDirNode &Top, IProgress *Progress) {
+    const auto Leave = [&Writer](const TDirNode &Node) {
+        if (!Node.IsRecord())
+            Writer.CloseElement(GroupName);
+    };
+    const auto Enter = [&Writer, Progress](const TDirNode &Node) {
+        WriteOpen(Writer, Node);
+        if (Progress)
+            Progress->Step();
+    };
+    Enter(Top);
+    VisitSubtree(Top, Enter, Leave);
+    Leave(Top);
+}
+
+[[noreturn]] void Refuse(const std::string &Text, const char *Kind) {
+    throw EConvertError("'" + Text + "' is not a valid " + Kind + " value");
+}
+
+// A decimal integer with an optional sign, whole text, within the 32-bit range.
+bool ParseInteger(std::string_view Text, long long &Result) {
+    std::string_view Digits = Text;
+    if (!Digits.empty() && Digits.front() == '+')
+        Digits.remove_prefix(1);
+    if (Digits.empty() || Digits.front() == '+' || (Digits.front() == '-' && Text != Digits))
+        return false;
+    const char *End = Digits.data() + Digits.size();
+    const auto [Ptr, Error] = std::from_chars(Digits.data(), End, Result);
+    return Error == std::errc() && Ptr == End;
+}
+
+int IntegerAttribute(const kXMLReader &Reader, std::string_view Name) {
+    const std::string Text = Reader.GetAttribute(Name);
+    long long Value = 0;
+    if (!ParseInteger(Text, Value) || Value < INT32_MIN || Value > INT32_MAX)
+        Refuse(Text, "integer");
+    return static_cast<int>(Value);
+}
+
+// A number (true when not zero), or "True"/"False" in any letter case.
+bool BooleanAttribute(const kXMLReader &Reader, std::string_view Name) {
+    const std::string Text = Reader.GetAttribute(Name);
+    long long Whole = 0;
+    if (ParseInteger(Text, Whole))
+        return Whole != 0;
+    const QString Word = QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
+    bool IsNumber = false;
+    const double Number = Word.toDouble(&IsNumber);
+    if (IsNumber && std::isfinite(Number) && Word.trimmed() == Word)
+        return Number != 0;
+    if (Word.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (Word.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    Refuse(Text, "boolean");
+}
+
+[[noreturn]] void Truncated() {
+    throw EDocumentError("The directory document ends in the middle of a group");
+}
+
+TDirNode *AppendGroup(TDirectoryModel &Model, TDirNode *Parent, const kXMLReader &Reader) {
+    return Model.Node(Model.AddGroup(Model.IndexOf(Parent), Value(Reader, "Name")));
+}
+
+void AppendRecord(TDirectoryModel &Model, TDirNode *Parent, const kXMLReader &Reader) {
+    auto Record = std::make_unique<TPasswordRecord>();
+    Record->Title = Value(Reader, "Title");
+    Record->Link = Value(Reader, "Link");
+    Record->Login = Value(Reader, "Login");
+    Record->Password = Value(Reader, "Password");
+    Record->Comment = Value(Reader, "Comment");
+    Model.AddRecord(Model.IndexOf(Parent), std::move(Record));
+}
+
+} // namespace
+
+void WriteWindowGeometry(kXMLWriter &Writer, const TWindowGeometry &Geometry) {
+    Writer.AddAttribute("Left", std::to_string(Geometry.Left));
+    Writer.AddAttribute("Top", std::to_string(Geometry.Top));
+    Writer.AddAttribute("Width", std::to_string(Geometry.Width));
+    Writer.AddAttribute("Height", std::to_string(Geometry.Height));
+    Writer.AddAttribute("TreeHeight", std::to_string(Geometry.TreeHeight));
+    Writer.OpenElement(FormName, true);
+}
+
+void WriteNode(kXMLWriter &Writer, const TDirNode &Node) {
+    WriteSubtree(Writer, Node, nullptr);
+}
+
+void WriteDirectory(kXMLWriter &Writer, const TDirectoryModel &Model,
+                    const TWindowGeometry &Geometry, IProgress *Progress) {
+    Writer.OpenElement(RootName, false);
+    WriteWindowGeometry(Writer, Geometry);
+    if (Progress)
+        Progress->Begin(Model.NodeCount());
+    for (const auto &Top : Model.Root().Children)
+        WriteSubtree(Writer, *Top, Progress);
+    if (Progress)
+        Progress->End();
+    Writer.CloseElement(RootName);
+}
+
+std::optional<TWindowGeometry> ReadWindowGeometry(kXMLReader &Reader) {
+    if (Reader.ReadElement() != FormName)
+        return std::nullopt;
+    TWindowGeometry Geometry;
+    Geometry.Left = IntegerAttribute(Reader, "Left");
+    Geometry.Top = IntegerAttribute(Reader, "Top");
+    Geometry.Width = IntegerAttribute(Reader, "Width");
+    Geometry.Height = IntegerAttribute(Reader, "Height");
+    Geometry.TreeHeight = IntegerAttribute(Reader, "TreeHeight");
+    return Geometry;
+}
+
+void ReadGroupChildren(kXMLReader &Reader, TDirectoryModel &Model, const QModelIndex &Parent,
+                       IProgress *Progress) {
+    // Groups opened inside Parent and not yet closed, each with its held expanded state; a
+    // nested group's end tag resumes its parent here instead of a return up the stack.
+    struct TOpenGroup {
+        TDirNode *Node;
+        bool Expanded;
+    };
+    std::vector<TOpenGroup> Open;
+    TDirNode *Current = Model.Node(Parent);
+    if (Progress)
+        Progress->SetPosition(Reader.Position());
+    Reader.ReadElement();
+    for (;;) {
+        const std::string &Name = Reader.ElementName();
+        if (Name.empty())
+            Truncated();
+        if (Name == GroupEnd) {
+            if (Open.empty())
+                return;
+            const TOpenGroup Done = Open.back();
+            Open.pop_back();
+            Reader.ReadElement();
+            Model.SetExpanded(Model.IndexOf(Done.Node), Done.Expanded);
+            Current = Done.Node->Parent;
+        } else if (Name == GroupName) {
+            TDirNode *Group = AppendGroup(Model, Current, Reader);
+            Open.push_back({Group, BooleanAttribute(Reader, "Expanded")});
+            Current = Group;
+            if (Progress)
+                Progress->SetPosition(Reader.Position());
+            Reader.ReadElement();
+        } else {
+            AppendRecord(Model, Current, Reader);
+            Reader.ReadElement();
+        }
+    }
+}
+
+std::optional<TWindowGeometry> ReadDirectory(kXMLReader &Reader, TDirectoryModel &Model,
+                                             IProgress *Progress) {
+    if (Progress)
+        Progress->Begin(Reader.Size());
+    while (Reader.ReadElement() != RootName)
+        if (Reader.ElementName().empty())
+            throw EDocumentError("The file holds no directory document");
+    const std::optional<TWindowGeometry> Geometry = ReadWindowGeometry(Reader);
+    for (;;) {
+        const std::string &Name = Reader.ElementName();
+        if (Name == GroupName)
+            break;
+        if (Name == RootEnd) {
+            if (Progress)
+                Progress->End();
+            return Geometry;
+        }
+        if (Name.empty())
+            Truncated();
+        Reader.ReadElement();
+    }
+    Model.BeginBulkLoad();
+    struct TBulkEnd {
+        TDirectoryModel &Model;
+        ~TBulkEnd() { Model.EndBulkLoad(); }
+    } BulkEnd{Model};
+    for (;;) {
+        // Whatever element follows a top-level group's end tag is the next top-level group.
+        const QModelIndex Group = Model.AddGroup({}, Value(Reader, "Name"));
+        const bool Expanded = BooleanAttribute(Reader, "Expanded");
+        ReadGroupChildren(Reader, Model, Group, Progress);
+        Model.SetExpanded(Group, Expanded);
+        const std::string &Next = Reader.ReadElement();
+        if (Next == RootEnd)
+            break;
+        if (Next.empty())
+            Truncated();
+    }
+    if (Progress)
+        Progress->End();
+    return Geometry;
+}

@@ -1,0 +1,70 @@
+#include "directory/directory_file.h"
+#include "directory/document_encoding.h"
+#include <QFile>
+
+namespace {
+
+std::string LocalPath(const QString &FileName) {
+    return QFile::encodeName(FileName).toStdString();
+}
+
+TLoadOutcome Outcome(TUnsealResult Result) {
+    switch (Result) {
+    case TUnsealResult::Unsealed:
+        return TLoadOutcome::Loaded;
+    case TUnsealResult::NotSealed:
+        return TLoadOutcome::NotSealed;
+    case TUnsealResult::UnknownVersion:
+        return TLoadOutcome::UnknownVersion;
+    case TUnsealResult::WrongPassword:
+        break;
+    }
+    return TLoadOutcome::WrongPassword;
+}
+
+} // namespace
+
+TLoadResult LoadDirectory(const QString &FileName, const QString &Password, TDirectoryModel &Model,
+                          IProgress *Progress) {
+    kXMLReader Reader;
+    if (!Reader.Create(LocalPath(FileName)))
+        return {TLoadOutcome::Unreadable, std::nullopt};
+    const TLoadOutcome Unsealed = Outcome(Reader.Unseal(PasswordBytes(Password)));
+    if (Unsealed != TLoadOutcome::Loaded)
+        return {Unsealed, std::nullopt};
+    Reader.Decompress();
+    Reader.Data = FromWindows1251(Reader.Data);
+    return {TLoadOutcome::Loaded, ReadDirectory(Reader, Model, Progress)};
+}
+
+std::string DocumentBytes(const TDirectoryModel &Model, const TWindowGeometry &Geometry,
+                          IProgress *Progress) {
+    kXMLWriter Writer;
+    Writer.Create("windows-1251");
+    WriteDirectory(Writer, Model, Geometry, Progress);
+    return ToWindows1251(Writer.Text);
+}
+
+void SaveDocumentBytes(const QString &FileName, const QString &Password, std::string Document) {
+    kXMLWriter Writer;
+    Writer.Text = std::move(Document);
+    Writer.Compress();
+    Writer.Seal(PasswordBytes(Password));
+    Writer.SaveToFile(LocalPath(FileName));
+}
+
+void SaveDirectory(const QString &FileName, const QString &Password, const TDirectoryModel &Model,
+                   const TWindowGeometry &Geometry, IProgress *Progress) {
+    SaveDocumentBytes(FileName, Password, DocumentBytes(Model, Geometry, Progress));
+}
+
+bool IsWindows1251(const QString &Text) {
+    for (char32_t C : Text.toUcs4())
+        if (!IsWindows1251Char(C))
+            return false;
+    return true;
+}
+
+std::string PasswordBytes(const QString &Password) {
+    return ToWindows1251(Password.toStdString());
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Small builders and a one-line picture of a directory tree for the directory tests.
+#include "directory/directory_model.h"
+#include <QString>
+#include <string>
+
+// A record with the given title (other fields as a new record has them).
+QModelIndex AddTitled(TDirectoryModel &Model, const QModelIndex &Group, const QString &Title);
+
+// The node at a path of texts ("Mail/Box"), the last of equal siblings; invalid if none.
+QModelIndex Find(const TDirectoryModel &Model, const QString &Path);
+
+// The tree in saved order: groups as Name{children} (Name+{...} when expanded), records as
+// their text, siblings separated by blanks. "Mail+{Box} Work{Servers{}}".
+std::string Picture(const TDirectoryModel &Model);
+
+// A temporary folder path that lives as long as the test binary (for files and settings).
+QString TempPath(const QString &Name);
