@@ -166,29 +166,26 @@ void TDirectoryModel::SetExpanded(const QModelIndex &Index, bool Expanded) {
 
 void TDirectoryModel::DeleteRecord(const QModelIndex &Index) {
     TDirNode *N = Node(Index);
-    if (!N || !N->IsRecord())
-        return;
-    TDirNode *Parent = N->Parent;
-    const int Row = N->Row;
-    beginRemoveRows(IndexOf(Parent), Row, Row);
-    Parent->Children.erase(Parent->Children.begin() + Row);
-    Renumber(Parent, Row);
-    --FNodeCount;
-    endRemoveRows();
+    if (N && N->IsRecord())
+        Remove(N);
 }
 
 bool TDirectoryModel::DeleteGroup(const QModelIndex &Index) {
     TDirNode *N = Node(Index);
     if (!N || N->IsRecord() || !N->Children.empty())
         return false;
-    TDirNode *Parent = N->Parent;
-    const int Row = N->Row;
+    Remove(N);
+    return true;
+}
+
+void TDirectoryModel::Remove(TDirNode *Leaf) {
+    TDirNode *Parent = Leaf->Parent;
+    const int Row = Leaf->Row;
     beginRemoveRows(IndexOf(Parent), Row, Row);
     Parent->Children.erase(Parent->Children.begin() + Row);
     Renumber(Parent, Row);
     --FNodeCount;
     endRemoveRows();
-    return true;
 }
 
 void TDirectoryModel::Clear() {

@@ -128,6 +128,7 @@ signals:
 
 private:
     QModelIndex Append(TDirNode *Parent, std::unique_ptr<TDirNode> Child);
+    void Remove(TDirNode *Leaf); // a node without children
     void SortChildren(TDirNode *Parent);
     void CollapseSubtree(TDirNode *Node);
     QModelIndex DroppedNode(const QMimeData *Data) const;

@@ -1,0 +1,148 @@
+#include "directory/directory_file.h"
+#include "directory/document_encoding.h"
+#include "directory_helpers.h"
+#include <QFile>
+#include <QStringEncoder>
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Cp1251(const QString &Text) {
+    QStringEncoder Encoder("windows-1251");
+    return QByteArray(Encoder.encode(Text)).toStdString();
+}
+
+// Seals a document text exactly as given (no conversion) into a file.
+void SealText(const QString &FileName, const std::string &Text, const std::string &Key) {
+    kXMLWriter Writer;
+    Writer.Text = Text;
+    Writer.Compress();
+    Writer.Seal(Key);
+    Writer.SaveToFile(FileName.toStdString());
+}
+
+// The plain document text of a file, as stored.
+std::string StoredText(const QString &FileName, const std::string &Key) {
+    kXMLReader Reader;
+    EXPECT_TRUE(Reader.Create(FileName.toStdString()));
+    EXPECT_EQ(Reader.Unseal(Key), TUnsealResult::Unsealed);
+    Reader.Decompress();
+    return Reader.Data;
+}
+
+void WriteRaw(const QString &FileName, const QByteArray &Bytes) {
+    QFile File(FileName);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Bytes);
+}
+
+} // namespace
+
+TEST(DocumentEncoding, ConvertsAtTheBoundary) {
+    struct Case {
+        const char *Utf8, *Stored;
+    } Both[] = {
+        {"plain <&> text", "plain <&> text"},
+        {"Ёж €", "\xA8\xE6 \x88"},
+        {"ü", "&#252;"},
+        {"😀中", "&#128512;&#20013;"},
+        {"\xC2\x98", "\x98"}, // U+0098 stands for the byte the code page leaves undefined
+        {"\xC2\x81", "&#129;"},
+    };
+    for (const Case &C : Both) {
+        EXPECT_EQ(ToWindows1251(C.Utf8), C.Stored) << C.Utf8;
+        EXPECT_EQ(FromWindows1251(C.Stored), C.Utf8) << C.Stored;
+    }
+    // Only a reference this boundary could have made turns back into a character.
+    for (const char *Literal : {"&#65;", "&#1025;", "&#0252;", "&#x41;", "&#252", "&#;", "&",
+                                "&#55357;", "&#1114112;", "&#99999999999;", "&amp;#252;"})
+        EXPECT_EQ(FromWindows1251(Literal), Literal);
+}
+
+TEST(DocumentEncoding, EveryByteComesBack) {
+    std::string All;
+    for (int B = 1; B < 256; ++B)
+        All += static_cast<char>(B);
+    EXPECT_EQ(ToWindows1251(FromWindows1251(All)), All);
+    for (char B : All)
+        EXPECT_EQ(ToWindows1251(FromWindows1251(std::string(1, B))), std::string(1, B))
+            << int(static_cast<unsigned char>(B));
+}
+
+TEST(DirectoryFile, SaveAndLoadWithTheWindows1251Document) {
+    const QString File = TempPath("round.psw");
+    TDirectoryModel M;
+    const QModelIndex G = M.AddGroup({}, "Почта 😀");
+    auto R = std::make_unique<TPasswordRecord>();
+    R->Title = "Ящик";
+    R->Password = "pä\"ss&#252;";
+    M.AddRecord(G, std::move(R));
+    SaveDirectory(File, "пароль", M, {10, 20, 400, 500, 200});
+
+    const std::string Stored = StoredText(File, Cp1251("пароль"));
+    EXPECT_NE(Stored.find(Cp1251("Name=\"Почта &#128512;\"")), std::string::npos);
+    EXPECT_NE(Stored.find("Password=\"p&#228;&quot;ss&amp;#252;\""), std::string::npos);
+
+    TDirectoryModel Back;
+    const TLoadResult Loaded = LoadDirectory(File, "пароль", Back);
+    ASSERT_EQ(Loaded.Outcome, TLoadOutcome::Loaded);
+    ASSERT_TRUE(Loaded.Geometry);
+    EXPECT_EQ(Loaded.Geometry->TreeHeight, 200);
+    EXPECT_EQ(Picture(Back), "Почта 😀{Ящик}");
+    EXPECT_EQ(Back.Record(Back.index(0, 0, Back.index(0, 0)))->Password, "pä\"ss&#252;");
+
+    TDirectoryModel Wrong;
+    EXPECT_EQ(LoadDirectory(File, "Пароль", Wrong).Outcome, TLoadOutcome::WrongPassword);
+    EXPECT_EQ(Wrong.rowCount(), 0);
+}
+
+TEST(DirectoryFile, LegacyValueBytesSurviveALoadAndASave) {
+    std::string Value; // every byte but the double quote, which that writer never wrote
+    for (int B = 1; B < 256; ++B)
+        if (B != '"')
+            Value += static_cast<char>(B);
+    const std::string Legacy = "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\r\n<Keyfold>\r\n"
+                               "\t<PasswordGroup Name=\"g\" Expanded=\"0\">\r\n"
+                               "\t\t<PasswordRecord Title=\"t\" Comment=\"" +
+                               Value +
+                               "\" />\r\n"
+                               "\t</PasswordGroup>\r\n</Keyfold>\r\n";
+    const QString In = TempPath("legacy.psw"), Out = TempPath("legacy-saved.psw");
+    SealText(In, Legacy, "key");
+    TDirectoryModel M;
+    ASSERT_EQ(LoadDirectory(In, "key", M).Outcome, TLoadOutcome::Loaded);
+    SaveDirectory(Out, "key", M, {});
+
+    kXMLReader Reader;
+    Reader.CreateFromData(StoredText(Out, "key"));
+    while (Reader.ReadElement() != "PasswordRecord")
+        ASSERT_FALSE(Reader.ElementName().empty());
+    EXPECT_EQ(Reader.GetAttribute("Comment"), Value);
+}
+
+TEST(DirectoryFile, OutcomesAndErrorsPassUpUnchanged) {
+    TDirectoryModel M;
+    EXPECT_EQ(LoadDirectory(TempPath("missing.psw"), "x", M).Outcome, TLoadOutcome::Unreadable);
+    const QString Plain = TempPath("plain.psw");
+    WriteRaw(Plain, "<?xml version=\"1.0\" ?>");
+    EXPECT_EQ(LoadDirectory(Plain, "x", M).Outcome, TLoadOutcome::NotSealed);
+    const QString Newer = TempPath("newer.psw");
+    WriteRaw(Newer, QByteArray("kxml\x02", 5) + QByteArray(24, 'x'));
+    EXPECT_EQ(LoadDirectory(Newer, "x", M).Outcome, TLoadOutcome::UnknownVersion);
+    const QString Short = TempPath("short.psw");
+    WriteRaw(Short, QByteArray("kxml\x01\x00\x00", 7));
+    EXPECT_THROW(LoadDirectory(Short, "x", M), EReadError);
+    const QString Foreign = TempPath("foreign.psw");
+    SealText(Foreign, "<?xml version=\"1.0\" ?>\r\n<Other />\r\n", "x");
+    EXPECT_THROW(LoadDirectory(Foreign, "x", M), EDocumentError);
+    EXPECT_EQ(M.rowCount(), 0);
+
+    EXPECT_THROW(SaveDirectory(TempPath("no-such-folder/a.psw"), "x", M, {}), EInOutError);
+}
+
+TEST(DirectoryFile, PasswordKeyBytes) {
+    EXPECT_TRUE(IsWindows1251("Пароль €1"));
+    EXPECT_FALSE(IsWindows1251("naïve ü"));
+    EXPECT_EQ(PasswordBytes("Пароль"), Cp1251("Пароль"));
+    EXPECT_EQ(PasswordBytes("ü"), "&#252;");
+}
