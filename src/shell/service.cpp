@@ -1,0 +1,35 @@
+#include "shell/service.h"
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+std::function<void(const QString &, const QString &)> &Handler() {
+    static std::function<void(const QString &, const QString &)> Current;
+    return Current;
+}
+
+// An existing file by its path; anything else as the user would type it in a browser.
+QUrl TargetUrl(const QString &Target) {
+    const QFileInfo File(Target);
+    if (File.isAbsolute() && File.exists())
+        return QUrl::fromLocalFile(File.absoluteFilePath());
+    return QUrl::fromUserInput(Target);
+}
+
+} // namespace
+
+void ShellOpen(const QString &Target, const QString &Verb) {
+    if (Handler()) {
+        Handler()(Target, Verb);
+        return;
+    }
+    const QUrl Url = TargetUrl(Target);
+    if (Url.isValid())
+        QDesktopServices::openUrl(Url);
+}
+
+void SetShellOpenHandler(std::function<void(const QString &, const QString &)> NewHandler) {
+    Handler() = std::move(NewHandler);
+}
