@@ -1,0 +1,50 @@
+// Any bytes through the read side: unseal with a fixed password, inflate, read every element.
+// The first byte picks where the bytes enter, so that mutations reach every stage:
+//   0: the bytes are a sealed file;
+//   1: the bytes are sealed first (a compressed document behind a valid seal);
+//   2: the bytes are a plain document text.
+// Damage may raise the container's named exceptions; nothing else may go wrong.
+#include "container/errors.h"
+#include "container/kxml.h"
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+constexpr char Password[] = "fuzz";
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
+    if (Size == 0)
+        return 0;
+    const std::string Bytes(reinterpret_cast<const char *>(Data) + 1, Size - 1);
+    kXMLReader Reader;
+    try {
+        switch (Data[0] % 3) {
+        case 0:
+            Reader.CreateFromData(Bytes);
+            if (Reader.Unseal(Password) != TUnsealResult::Unsealed)
+                return 0;
+            Reader.Decompress();
+            break;
+        case 1: {
+            kXMLWriter Writer;
+            Writer.Text = Bytes;
+            Writer.Seal(Password);
+            Reader.CreateFromData(Writer.Text);
+            if (Reader.Unseal(Password) != TUnsealResult::Unsealed || Reader.Data != Bytes)
+                __builtin_trap(); // a seal that does not open again
+            Reader.Decompress();
+            break;
+        }
+        default:
+            Reader.CreateFromData(Bytes);
+        }
+        for (int Last = 0; !Reader.ReadElement().empty(); Last = Reader.Position()) {
+            if (Reader.Position() <= Last || Reader.Position() > Reader.Size() + 1)
+                __builtin_trap(); // the reader must move forward and stay inside the text
+            Reader.GetAttribute("Name");
+        }
+    } catch (const EKeyfoldError &) {
+    }
+    return 0;
+}
