@@ -7,8 +7,11 @@
 namespace {
 
 constexpr std::size_t BlockSize = 16;
+// Whole blocks are read, ciphered and written in runs of this many; one library call per block
+// would cost more than the cipher itself.
+constexpr std::size_t RunBlocks = 256;
 
-// One AES-128 key schedule; Apply runs the cipher (or the inverse cipher) on one block.
+// One AES-128 key schedule; Apply runs the cipher (or the inverse cipher) on blocks.
 class TAESBlockCipher {
 public:
     TAESBlockCipher(const TAESKey128 &Key, bool Encrypt) : Ctx(EVP_CIPHER_CTX_new()) {
@@ -24,10 +27,11 @@ public:
     TAESBlockCipher(const TAESBlockCipher &) = delete;
     TAESBlockCipher &operator=(const TAESBlockCipher &) = delete;
 
-    void Apply(const unsigned char *In, unsigned char *Out) {
+    // Runs the cipher on each of the Count / 16 blocks at In on its own (ECB).
+    void Apply(const unsigned char *In, unsigned char *Out, std::size_t Count) {
         int OutLength = 0;
-        if (EVP_CipherUpdate(Ctx, Out, &OutLength, In, static_cast<int>(BlockSize)) != 1 ||
-            OutLength != static_cast<int>(BlockSize))
+        if (EVP_CipherUpdate(Ctx, Out, &OutLength, In, static_cast<int>(Count)) != 1 ||
+            OutLength != static_cast<int>(Count))
             throw EKeyfoldError("AES block operation failed");
     }
 
@@ -40,8 +44,8 @@ void ReadBlockPart(TByteStream &Source, unsigned char *Block, std::size_t Count)
         throw EStreamError("Stream read error");
 }
 
-void WriteBlock(TByteStream &Dest, const unsigned char *Block) {
-    if (Dest.Write(Block, BlockSize) != BlockSize)
+void WriteBlocks(TByteStream &Dest, const unsigned char *Blocks, std::size_t Count) {
+    if (Dest.Write(Blocks, Count) != Count)
         throw EStreamError("Stream write error");
 }
 
@@ -57,11 +61,13 @@ std::size_t EffectiveCount(TByteStream &Source, std::size_t Count) {
 // Runs the cipher over every whole block of Count bytes; returns the bytes left over.
 std::size_t CipherWholeBlocks(TByteStream &Source, std::size_t Count, TAESBlockCipher &Cipher,
                               TByteStream &Dest) {
-    unsigned char In[BlockSize], Out[BlockSize];
-    for (; Count >= BlockSize; Count -= BlockSize) {
-        ReadBlockPart(Source, In, BlockSize);
-        Cipher.Apply(In, Out);
-        WriteBlock(Dest, Out);
+    unsigned char In[RunBlocks * BlockSize], Out[RunBlocks * BlockSize];
+    while (Count >= BlockSize) {
+        const std::size_t Run = std::min(Count / BlockSize, RunBlocks) * BlockSize;
+        ReadBlockPart(Source, In, Run);
+        Cipher.Apply(In, Out, Run);
+        WriteBlocks(Dest, Out, Run);
+        Count -= Run;
     }
     return Count;
 }
@@ -77,8 +83,12 @@ std::size_t TByteStream::Read(void *Buffer, std::size_t Count) {
 }
 
 std::size_t TByteStream::Write(const void *Buffer, std::size_t Count) {
-    if (Position > Bytes.size())
+    if (Position >= Bytes.size()) {
         Bytes.resize(Position);
+        Bytes.append(static_cast<const char *>(Buffer), Count);
+        Position += Count;
+        return Count;
+    }
     const std::size_t Overwrite = std::min(Count, Bytes.size() - Position);
     Bytes.replace(Position, Overwrite, static_cast<const char *>(Buffer), Count);
     Position += Count;
@@ -99,8 +109,8 @@ void EncryptBlocks(TByteStream &Source, std::size_t Count, const TAESKey128 &Key
     if (Count > 0) { // the last part block, zero-padded
         unsigned char In[BlockSize] = {}, Out[BlockSize];
         ReadBlockPart(Source, In, Count);
-        Cipher.Apply(In, Out);
-        WriteBlock(Dest, Out);
+        Cipher.Apply(In, Out, BlockSize);
+        WriteBlocks(Dest, Out, BlockSize);
     }
 }
 

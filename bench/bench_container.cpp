@@ -1,0 +1,148 @@
+// The container against its floor on the same bytes: one-pass level-9 deflate, CRC-32 and
+// AES-128-ECB in single library calls (save), and the reverse (load).
+#include "bench_documents.h"
+#include "bench_memory.h"
+#include "bench_timing.h"
+#include "container/kxml.h"
+#include <benchmark/benchmark.h>
+#include <map>
+#include <openssl/evp.h>
+#include <stdexcept>
+#include <zlib.h>
+
+namespace {
+
+constexpr char Password[] = "bench master password";
+
+struct TPrepared {
+    std::string Text;   // the document text
+    std::string Sealed; // its sealed file
+};
+
+const TPrepared &Prepared(int Records) {
+    static std::map<int, TPrepared> Cache;
+    auto It = Cache.find(Records);
+    if (It == Cache.end()) {
+        TPrepared P;
+        P.Text = BenchDocumentText(MakeBenchDirectory(Records));
+        kXMLWriter W;
+        W.Text = P.Text;
+        W.Compress();
+        W.Seal(Password);
+        P.Sealed = std::move(W.Text);
+        It = Cache.emplace(Records, std::move(P)).first;
+    }
+    return It->second;
+}
+
+std::string EcbWhole(const std::string &In, bool Encrypt) {
+    unsigned char Key[16] = {};
+    std::copy_n(Password, 16, Key);
+    EVP_CIPHER_CTX *Ctx = EVP_CIPHER_CTX_new();
+    EVP_CipherInit_ex(Ctx, EVP_aes_128_ecb(), nullptr, Key, nullptr, Encrypt);
+    EVP_CIPHER_CTX_set_padding(Ctx, 0);
+    std::string Out(In.size(), '\0');
+    int Length = 0;
+    EVP_CipherUpdate(Ctx, reinterpret_cast<unsigned char *>(Out.data()), &Length,
+                     reinterpret_cast<const unsigned char *>(In.data()),
+                     static_cast<int>(In.size()));
+    EVP_CIPHER_CTX_free(Ctx);
+    return Out;
+}
+
+std::string FloorSave(const std::string &Text) {
+    std::string C(4 + compressBound(Text.size()), '\0');
+    uLongf Length = C.size() - 4;
+    if (compress2(reinterpret_cast<Bytef *>(C.data() + 4), &Length,
+                  reinterpret_cast<const Bytef *>(Text.data()), Text.size(), 9) != Z_OK)
+        throw std::runtime_error("compress2");
+    C.resize(4 + Length);
+    const uLong Crc =
+        crc32(0, reinterpret_cast<const Bytef *>(C.data()), static_cast<uInt>(C.size()));
+    C.resize((C.size() + 15) / 16 * 16, '\0');
+    std::string Sealed = EcbWhole(C, true);
+    benchmark::DoNotOptimize(Crc);
+    return Sealed;
+}
+
+std::string FloorLoad(const std::string &Sealed, std::size_t TextSize) {
+    const std::string C = EcbWhole(Sealed.substr(13), false);
+    const uLong Crc =
+        crc32(0, reinterpret_cast<const Bytef *>(C.data()), static_cast<uInt>(C.size()));
+    benchmark::DoNotOptimize(Crc);
+    std::string Text(TextSize, '\0');
+    uLongf Length = Text.size();
+    if (uncompress(reinterpret_cast<Bytef *>(Text.data()), &Length,
+                   reinterpret_cast<const Bytef *>(C.data() + 4), C.size() - 4) != Z_OK)
+        throw std::runtime_error("uncompress");
+    return Text;
+}
+
+void BM_FloorSave(benchmark::State &State) {
+    const auto &P = Prepared(static_cast<int>(State.range(0)));
+    for (auto _ : State)
+        benchmark::DoNotOptimize(FloorSave(P.Text));
+    State.counters["text_bytes"] = static_cast<double>(P.Text.size());
+    State.counters["file_bytes"] = static_cast<double>(P.Sealed.size());
+}
+
+void BM_FloorLoad(benchmark::State &State) {
+    const auto &P = Prepared(static_cast<int>(State.range(0)));
+    for (auto _ : State)
+        benchmark::DoNotOptimize(FloorLoad(P.Sealed, P.Text.size()));
+}
+
+void BM_Seal(benchmark::State &State) {
+    const auto &P = Prepared(static_cast<int>(State.range(0)));
+    const auto SealOnce = [&] {
+        kXMLWriter W;
+        W.Text = P.Text;
+        W.Compress();
+        W.Seal(Password);
+        benchmark::DoNotOptimize(W.Text.data());
+    };
+    for (auto _ : State)
+        SealOnce();
+    State.counters["ratio_to_floor"] =
+        InterleavedRatio(RatioRuns(State.range(0)), SealOnce, [&] { FloorSave(P.Text); });
+}
+
+void BM_Unseal(benchmark::State &State) {
+    const auto &P = Prepared(static_cast<int>(State.range(0)));
+    const auto UnsealOnce = [&] {
+        kXMLReader R;
+        R.CreateFromData(P.Sealed); // the file as read
+        if (R.Unseal(Password) != TUnsealResult::Unsealed)
+            throw std::runtime_error("unseal");
+        R.Decompress();
+        benchmark::DoNotOptimize(R.Data.data());
+    };
+    for (auto _ : State)
+        UnsealOnce();
+    State.counters["ratio_to_floor"] = InterleavedRatio(
+        RatioRuns(State.range(0)), UnsealOnce, [&] { FloorLoad(P.Sealed, P.Text.size()); });
+    const std::size_t Before = LiveHeapBytes();
+    ResetPeakHeap();
+    UnsealOnce();
+    const auto Peak = static_cast<double>(PeakHeapBytes() - Before);
+    State.counters["peak_heap_bytes"] = Peak;
+    State.counters["peak_to_text"] = Peak / static_cast<double>(P.Text.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_FloorSave)
+    ->Name("FloorSave")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Seal)->Name("Seal")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorLoad)
+    ->Name("FloorLoad")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Unseal)->Name("Unseal")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(
+    benchmark::kMillisecond);
