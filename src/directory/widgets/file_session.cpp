@@ -1,0 +1,219 @@
+#include "directory/widgets/file_session.h"
+#include <QFileInfo>
+
+namespace {
+const QString ErrorCaption = QStringLiteral("Ошибка!");
+// The caption of Change password's two error boxes, as users know it.
+const QString ChangePasswordErrorCaption = QStringLiteral("Оштбка!");
+const QString WrongPassword = QStringLiteral("Неверный пароль!");
+const QString ConfirmPrompt = QStringLiteral("Подтвердите пароль:");
+
+// Hides the progress bar however the save or load ends.
+class TProgressGuard {
+public:
+    explicit TProgressGuard(IProgress *Progress) : FProgress(Progress) {}
+    ~TProgressGuard() {
+        if (FProgress)
+            FProgress->End();
+    }
+    TProgressGuard(const TProgressGuard &) = delete;
+    TProgressGuard &operator=(const TProgressGuard &) = delete;
+
+private:
+    IProgress *FProgress;
+};
+} // namespace
+
+TFileSession::TFileSession(TDirectoryModel &Model, TCommandList &alMain, IUserDialogs &Dialogs,
+                           TFileSessionHost &Host)
+    : FModel(Model), FCommands(alMain), FDialogs(Dialogs), FHost(Host) {
+    const std::pair<const char *, void (TFileSession::*)()> Handlers[] = {
+        {"aNew", &TFileSession::aNewExecute},
+        {"aOpen", &TFileSession::aOpenExecute},
+        {"aLoad", &TFileSession::aLoadExecute},
+        {"aSave", &TFileSession::aSaveExecute},
+        {"aClose", &TFileSession::aCloseExecute},
+        {"aChangePassword", &TFileSession::aChangePasswordExecute},
+    };
+    for (const auto &[Name, Handler] : Handlers)
+        if (TCommand *Command = FCommands[QLatin1String(Name)])
+            Command->OnExecute = [this, Handler] { (this->*Handler)(); };
+}
+
+void TFileSession::SetEnabled(const char *Command, bool Enabled) {
+    if (TCommand *Action = FCommands[QLatin1String(Command)])
+        Action->setEnabled(Enabled);
+}
+
+void TFileSession::ShowFileStatus() {
+    FHost.SetStatusText(
+        QStringLiteral("Файл %1, размер %2").arg(FFileName).arg(FHost.FileSize(FFileName)));
+}
+
+bool TFileSession::RefuseUntypable(const QString &Password, const QString &Caption) {
+    if (IsWindows1251(Password))
+        return false;
+    FDialogs.ErrorBox(Caption,
+                      QStringLiteral("Пароль содержит символы, которых нет в кодировке "
+                                     "Windows-1251, и не мог бы быть введён снова. Используйте "
+                                     "русские и латинские буквы, цифры и знаки препинания."));
+    return true;
+}
+
+void TFileSession::OpenAtStart(const QString &LastFile) {
+    const QFileInfo Info(LastFile);
+    if (LastFile.isEmpty() || !Info.exists() || Info.isDir()) {
+        FFileName.clear();
+        return;
+    }
+    FFileName = LastFile;
+    FCommands.Execute(QStringLiteral("aLoad"));
+}
+
+void TFileSession::aNewExecute() {
+    if (!FDialogs.ConfirmBox(QStringLiteral("Внимание!"),
+                             QStringLiteral("Создать новый файл для хранения паролей?")))
+        return;
+    CloseFile();
+    const std::optional<QString> File = FDialogs.SaveFileName();
+    if (!File)
+        return;
+    const std::optional<QString> First =
+        FDialogs.AskPassword(QStringLiteral("Введите мастер пароль для файла:"));
+    if (!First || RefuseUntypable(*First, ErrorCaption))
+        return;
+    if (PasswordBytes(*First).size() < 4) {
+        FDialogs.ErrorBox(ErrorCaption, QStringLiteral("Слишком короткий пароль!"));
+        return;
+    }
+    const std::optional<QString> Second = FDialogs.AskPassword(ConfirmPrompt);
+    if (!Second)
+        return;
+    if (*Second != *First) {
+        FDialogs.ErrorBox(ErrorCaption, QStringLiteral("Введённые пароли не совпали!"));
+        return;
+    }
+    FFileOpen = true;
+    SetEnabled("aGroupRootAdd", true);
+    FMasterPassword = *First;
+    FFileName = *File;
+    FHost.SetDirectoryEnabled(true);
+    SetEnabled("aClose", true);
+    SetEnabled("aChangePassword", true);
+    FHost.SetNodeToolBarsEnabled(true);
+    FCommands.Execute(QStringLiteral("aGroupRootAdd"));
+    FCommands.Execute(QStringLiteral("aSave"));
+}
+
+void TFileSession::aOpenExecute() {
+    const std::optional<QString> File = FDialogs.OpenFileName();
+    if (!File)
+        return;
+    CloseFile();
+    FFileName = *File;
+    FCommands.Execute(QStringLiteral("aLoad"));
+    if (FFileOpen)
+        FHost.SetNodeToolBarsEnabled(true);
+}
+
+void TFileSession::LoadFailed(const QString &Caption, const QString &Text) {
+    FDialogs.ErrorBox(Caption, Text);
+    CloseFile();
+}
+
+void TFileSession::aLoadExecute() {
+    const std::optional<QString> Typed = FDialogs.AskPassword(QStringLiteral("Введите пароль:"));
+    if (!Typed) {
+        CloseFile();
+        return;
+    }
+    TLoadResult Result;
+    {
+        TProgressGuard Guard(FHost.Progress());
+        Result = LoadDirectory(FFileName, *Typed, FModel, FHost.Progress());
+    }
+    switch (Result.Outcome) {
+    case TLoadOutcome::Loaded:
+        break;
+    case TLoadOutcome::Unreadable:
+        return LoadFailed(ErrorCaption,
+                          QStringLiteral("Не удалось прочитать файл %1").arg(FFileName));
+    case TLoadOutcome::UnknownVersion:
+        FDialogs.ErrorBox(QStringLiteral("Ошибка"), QStringLiteral("Неизвестный формат файла!"));
+        return LoadFailed(ErrorCaption, WrongPassword);
+    case TLoadOutcome::NotSealed:
+    case TLoadOutcome::WrongPassword:
+        return LoadFailed(ErrorCaption, WrongPassword);
+    }
+    FMasterPassword = *Typed;
+    if (Result.Geometry)
+        FHost.ApplyWindowGeometry(*Result.Geometry);
+    FHost.DirectoryLoaded();
+    FHost.SetDirectoryEnabled(true);
+    SetEnabled("aClose", true);
+    SetEnabled("aChangePassword", true);
+    FHost.RememberLastFile(FFileName);
+    ShowFileStatus();
+    FFileOpen = true;
+    SetEnabled("aGroupRootAdd", true);
+}
+
+void TFileSession::aSaveExecute() {
+    if (!FFileOpen)
+        return;
+    {
+        TProgressGuard Guard(FHost.Progress());
+        SaveDirectory(FFileName, FMasterPassword, FModel, FHost.WindowGeometry(), FHost.Progress());
+    }
+    FHost.RememberLastFile(FFileName);
+    ShowFileStatus();
+}
+
+void TFileSession::aCloseExecute() {
+    CloseFile();
+}
+
+void TFileSession::CloseFile() {
+    FCommands.Execute(QStringLiteral("aRecordEditCancel"));
+    if (FFileName.isEmpty() && FModel.rowCount() == 0)
+        return;
+    FFileOpen = false;
+    FModel.Clear();
+    FHost.SetDirectoryEnabled(false);
+    FFileName.clear();
+    FMasterPassword.clear();
+    SetEnabled("aChangePassword", false);
+    FHost.SetNodeToolBarsEnabled(false);
+}
+
+void TFileSession::aChangePasswordExecute() {
+    const std::optional<QString> Old =
+        FDialogs.AskPassword(QStringLiteral("Введите старый пароль:"));
+    if (!Old)
+        return;
+    if (*Old != FMasterPassword) {
+        FDialogs.ErrorBox(ChangePasswordErrorCaption, WrongPassword);
+        return;
+    }
+    const std::optional<QString> New =
+        FDialogs.AskPassword(QStringLiteral("Введите новый пароль:"));
+    if (!New || RefuseUntypable(*New, ErrorCaption))
+        return;
+    const std::optional<QString> Confirmed = FDialogs.AskPassword(ConfirmPrompt);
+    if (!Confirmed)
+        return;
+    if (*Confirmed != *New) {
+        FDialogs.ErrorBox(ChangePasswordErrorCaption, QStringLiteral("Пароли не совпадают!"));
+        return;
+    }
+    // The file keeps the old password until the new one is written: a failed save leaves
+    // the session sealed with the password the file really has.
+    const QString Previous = FMasterPassword;
+    FMasterPassword = *New;
+    try {
+        FCommands.Execute(QStringLiteral("aSave"));
+    } catch (...) {
+        FMasterPassword = Previous;
+        throw;
+    }
+}

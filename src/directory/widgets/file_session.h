@@ -1,0 +1,66 @@
+#pragma once
+// The file session: the life of one open .psw file — New, Open, Load, Save, Close and
+// Change password — with the session fields FFileName, FMasterPassword and FFileOpen.
+// It asks the user only through IUserDialogs, runs other commands through alMain, and
+// reaches the window through TFileSessionHost.
+#include "directory/directory_file.h"
+#include "directory/widgets/command.h"
+#include "directory/widgets/user_dialogs.h"
+
+// What the session needs from the main window.
+class TFileSessionHost {
+public:
+    virtual ~TFileSessionHost() = default;
+    virtual TWindowGeometry WindowGeometry() const = 0;
+    virtual void ApplyWindowGeometry(const TWindowGeometry &Geometry) = 0;
+    // The directory tree (tvMain) on or off; after a load the view shows the saved
+    // expanded groups.
+    virtual void SetDirectoryEnabled(bool Enabled) = 0;
+    virtual void DirectoryLoaded() = 0;
+    // tbGroup and tbRecord.
+    virtual void SetNodeToolBarsEnabled(bool Enabled) = 0;
+    virtual void SetStatusText(const QString &Text) = 0;
+    virtual IProgress *Progress() = 0;
+    // The settings key of the last file; may throw when the settings cannot be written.
+    virtual void RememberLastFile(const QString &FileName) = 0;
+    virtual qint64 FileSize(const QString &FileName) const = 0;
+};
+
+class TFileSession {
+public:
+    TFileSession(TDirectoryModel &Model, TCommandList &alMain, IUserDialogs &Dialogs,
+                 TFileSessionHost &Host);
+
+    const QString &FileName() const { return FFileName; }
+    const QString &MasterPassword() const { return FMasterPassword; }
+    bool FileOpen() const { return FFileOpen; }
+
+    // The reopen at start-up: loads LastFile when it names an existing file, otherwise
+    // clears the file name and asks nothing.
+    void OpenAtStart(const QString &LastFile);
+
+    void aNewExecute();
+    void aOpenExecute();
+    void aLoadExecute();
+    void aSaveExecute();
+    void aCloseExecute();
+    void aChangePasswordExecute();
+
+private:
+    // Ends record editing, then empties the tree and forgets the file whenever a file name
+    // is set, open or half-loaded.
+    void CloseFile();
+    void LoadFailed(const QString &Caption, const QString &Text);
+    void ShowFileStatus();
+    bool RefuseUntypable(const QString &Password, const QString &Caption);
+    void SetEnabled(const char *Command, bool Enabled);
+
+    TDirectoryModel &FModel;
+    TCommandList &FCommands;
+    IUserDialogs &FDialogs;
+    TFileSessionHost &FHost;
+
+    QString FFileName;
+    QString FMasterPassword;
+    bool FFileOpen = false;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// TPasswordDlg: the one master-password prompt of the program. A prompt line (Label1) that
+// each caller sets, a masked edit (Password, "#" for every character), OK and Cancel.
+// Every time it is shown it empties, selects and focuses the edit and comes to the top.
+#include "directory/widgets/masked_edit.h"
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+class TPasswordDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPasswordDlg(QWidget *Parent = nullptr);
+
+    QLabel *Label1;
+    TMaskedEdit *Password;
+    QPushButton *OKBtn;
+    QPushButton *CancelBtn;
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+
+private:
+    void FitWidth();
+};

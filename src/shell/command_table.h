@@ -1,0 +1,21 @@
+#pragma once
+// The command vocabulary of the main window (alMain): names, categories, captions, hints,
+// shortcuts, pictures and initial states, plus the toolbars and popup menus that show them.
+#include "directory/widgets/command.h"
+#include "shell/image_list.h"
+#include <QMenu>
+#include <QToolBar>
+
+// Adds the 26 commands to alMain in their fixed order, without handlers.
+void CreateCommands(TCommandList &alMain, const TImageList &ilMain);
+
+// tbMain: Exit | New, Open, Close | Change password, About, Minimize.
+void FillMainToolBar(QToolBar *tbMain, const TCommandList &alMain);
+// tbGroup: label "   Группы ", root add, add, rename, delete.
+void FillGroupToolBar(QToolBar *tbGroup, const TCommandList &alMain);
+// tbRecord: label "   Записи ", add, delete, edit, confirm, cancel.
+void FillRecordToolBar(QToolBar *tbRecord, const TCommandList &alMain);
+// pmTree: record add, record delete | group add, group delete, root group add.
+void FillTreeMenu(QMenu *pmTree, const TCommandList &alMain);
+// pmTray: About, Restore, Exit.
+void FillTrayMenu(QMenu *pmTray, const TCommandList &alMain);

@@ -1,0 +1,95 @@
+#include "shell/kmsg.h"
+#include "shell/kfiles.h"
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
+
+namespace {
+const QString FileFilter = QStringLiteral("Keyfold Files (*.psw)");
+
+// A Yes/No question box that only its two buttons can close.
+class TConfirmMessageBox : public QMessageBox {
+public:
+    TConfirmMessageBox(const QString &Caption, const QString &Text)
+        : QMessageBox(QMessageBox::Question, Caption, Text, QMessageBox::Yes | QMessageBox::No) {
+        button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+        button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+        setWindowFlag(Qt::WindowCloseButtonHint, false);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *Event) override {
+        if (Event->matches(QKeySequence::Cancel))
+            return;
+        QMessageBox::keyPressEvent(Event);
+    }
+    void closeEvent(QCloseEvent *Event) override { Event->ignore(); }
+};
+
+QFileDialog *CreateFileDialog(QFileDialog::AcceptMode Mode) {
+    auto *Dialog = new QFileDialog(nullptr, QString(), FileDialogFolder(), FileFilter);
+    Dialog->setAcceptMode(Mode);
+    Dialog->setDefaultSuffix(QStringLiteral("psw"));
+    Dialog->setFileMode(Mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                                                        : QFileDialog::ExistingFile);
+    if (Mode == QFileDialog::AcceptSave)
+        Dialog->setFilter(Dialog->filter() | QDir::Hidden);
+    return Dialog;
+}
+
+std::optional<QString> RunFileDialog(QFileDialog::AcceptMode Mode) {
+    std::unique_ptr<QFileDialog> Dialog(CreateFileDialog(Mode));
+    if (Dialog->exec() != QDialog::Accepted || Dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(QFileInfo(Dialog->selectedFiles().first()).absoluteFilePath());
+}
+} // namespace
+
+bool ConfirmBox(const QString &Caption, const QString &Text) {
+    TConfirmMessageBox Box(Caption, Text);
+    return Box.exec() == QMessageBox::Yes;
+}
+
+void ErrorBox(const QString &Caption, const QString &Text) {
+    QMessageBox Box(QMessageBox::Critical, Caption, Text, QMessageBox::Ok);
+    Box.exec();
+}
+
+QString FileDialogFolder() {
+    const QString Folder = ExeDirectory();
+    const QFileInfo Info(Folder);
+    return Info.isDir() && Info.isWritable() ? Folder : QDir::homePath();
+}
+
+TQtUserDialogs::TQtUserDialogs() : FPasswordDlg(std::make_unique<TPasswordDlg>()) {}
+TQtUserDialogs::~TQtUserDialogs() = default;
+
+bool TQtUserDialogs::ConfirmBox(const QString &Caption, const QString &Text) {
+    return ::ConfirmBox(Caption, Text);
+}
+
+void TQtUserDialogs::ErrorBox(const QString &Caption, const QString &Text) {
+    ::ErrorBox(Caption, Text);
+}
+
+void TQtUserDialogs::ExceptionBox(const QString &Message) {
+    ::ErrorBox(QStringLiteral("Keyfold"), Message);
+}
+
+std::optional<QString> TQtUserDialogs::AskPassword(const QString &Prompt) {
+    FPasswordDlg->Label1->setText(Prompt);
+    if (FPasswordDlg->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return FPasswordDlg->Password->text();
+}
+
+std::optional<QString> TQtUserDialogs::SaveFileName() {
+    return RunFileDialog(QFileDialog::AcceptSave);
+}
+
+std::optional<QString> TQtUserDialogs::OpenFileName() {
+    return RunFileDialog(QFileDialog::AcceptMode::AcceptOpen);
+}

@@ -1,0 +1,263 @@
+#include "shell/main_window.h"
+#include "shell/application_events.h"
+#include "shell/command_table.h"
+#include "shell/kfiles.h"
+#include "shell/settings.h"
+#include "shell/status_panel.h"
+#include "shell/tree_icons.h"
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+QToolBar *CreateToolBar(const QString &Name, QWidget *Parent) {
+    auto *Bar = new QToolBar(Parent);
+    Bar->setObjectName(Name);
+    Bar->setIconSize(QSize(16, 16));
+    Bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    Bar->setFixedHeight(22);
+    Bar->setContentsMargins(0, 0, 0, 0);
+    Bar->setStyleSheet(QStringLiteral("QToolBar { border: none; padding: 0px; spacing: 0px; }"));
+    return Bar;
+}
+} // namespace
+
+TfrmKeyfold::TfrmKeyfold(IUserDialogs &Dialogs, QWidget *Parent)
+    : QWidget(Parent), FDialogs(Dialogs), alMain(this) {
+    setObjectName(QStringLiteral("frmKeyfold"));
+    setWindowTitle(QStringLiteral("Хранилище паролей"));
+    setWindowIcon(ApplicationIcon());
+    SetDefaultErrorRoute([this](const QString &Message) { FDialogs.ExceptionBox(Message); });
+    CreateCommandTable();
+    CreateLayout();
+    WireTree();
+    TFileSessionHost &Host = *this;
+    FSession = std::make_unique<TFileSession>(FModel, alMain, FDialogs, Host);
+    alMain["aExit"]->OnExecute = [this] { aExitExecute(); };
+    ApplicationEvents1 = new TApplicationEvents(this, alMain);
+    connect(ApplicationEvents1, &TApplicationEvents::Hint, this,
+            &TfrmKeyfold::ApplicationEvents1Hint);
+    // The other parts of the program (tree commands, record panel, generator, tray, About)
+    // bind their commands and fill pnlInfo here, after the common frame exists.
+    FormCreate();
+}
+
+TfrmKeyfold::~TfrmKeyfold() {
+    SetDefaultErrorRoute(nullptr);
+}
+
+void TfrmKeyfold::CreateCommandTable() {
+    alMain.setObjectName(QStringLiteral("alMain"));
+    CreateCommands(alMain, ilMain);
+    // Shortcuts belong to the window: they work whatever control has the focus.
+    for (TCommand *Command : alMain.Commands())
+        addAction(Command);
+}
+
+void TfrmKeyfold::CreateLayout() {
+    resize(350, 438);
+    setMinimumSize(350, 380);
+
+    tbMain = CreateToolBar(QStringLiteral("tbMain"), this);
+    FillMainToolBar(tbMain, alMain);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(22);
+    tbGroup = CreateToolBar(QStringLiteral("tbGroup"), Panel1);
+    tbGroup->setMinimumWidth(144);
+    FillGroupToolBar(tbGroup, alMain);
+    tbRecord = CreateToolBar(QStringLiteral("tbRecord"), Panel1);
+    tbRecord->setMinimumWidth(168);
+    FillRecordToolBar(tbRecord, alMain);
+    auto *Row = new QHBoxLayout(Panel1);
+    Row->setContentsMargins(0, 0, 0, 0);
+    Row->setSpacing(0);
+    Row->addWidget(tbGroup);
+    Row->addWidget(tbRecord);
+    Row->addStretch();
+
+    Splitter1 = new QSplitter(Qt::Vertical, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(3);
+    Splitter1->setChildrenCollapsible(false);
+    tvMain = new QTreeView(Splitter1);
+    tvMain->setObjectName(QStringLiteral("tvMain"));
+    tvMain->setMinimumHeight(100);
+    pnlInfo = new QWidget(Splitter1);
+    pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
+    pnlInfo->setMinimumHeight(137);
+    Splitter1->setStretchFactor(0, 0); // the tree keeps its height, the record panel grows
+    Splitter1->setStretchFactor(1, 1);
+
+    pnlStatus = new TStatusPanel(this);
+
+    auto *Column = new QVBoxLayout(this);
+    Column->setContentsMargins(0, 0, 0, 0);
+    Column->setSpacing(0);
+    Column->addWidget(tbMain);
+    Column->addWidget(Panel1);
+    Column->addWidget(Splitter1, 1);
+    Column->addWidget(pnlStatus);
+    Column->activate();
+    Splitter1->setSizes({150, qMax(137, Splitter1->height() - 150 - Splitter1->handleWidth())});
+
+    pmTree = new QMenu(this);
+    pmTree->setObjectName(QStringLiteral("pmTree"));
+    FillTreeMenu(pmTree, alMain);
+    pmTray = new QMenu(this);
+    pmTray->setObjectName(QStringLiteral("pmTray"));
+    FillTrayMenu(pmTray, alMain);
+}
+
+void TfrmKeyfold::WireTree() {
+    tvMain->setModel(&FModel);
+    tvMain->setItemDelegate(new TTreeIconDelegate(ilMain, tvMain));
+    tvMain->setHeaderHidden(true);
+    tvMain->setIndentation(19);
+    tvMain->setIconSize(QSize(16, 16));
+    tvMain->setUniformRowHeights(true);
+    tvMain->setSelectionMode(QAbstractItemView::SingleSelection);
+    tvMain->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    tvMain->setEnabled(false);
+    // The view's expanded groups are part of the directory: the model keeps them for the save.
+    connect(tvMain, &QTreeView::expanded, this,
+            [this](const QModelIndex &Index) { FModel.SetExpanded(Index, true); });
+    connect(tvMain, &QTreeView::collapsed, this,
+            [this](const QModelIndex &Index) { FModel.SetExpanded(Index, false); });
+    // The right click selects the node under the pointer, then pmTree opens.
+    tvMain->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tvMain, &QWidget::customContextMenuRequested, this, [this](const QPoint &Pos) {
+        const QModelIndex Index = tvMain->indexAt(Pos);
+        if (Index.isValid())
+            tvMain->setCurrentIndex(Index);
+        pmTree->popup(tvMain->viewport()->mapToGlobal(Pos));
+    });
+}
+
+void TfrmKeyfold::FormCreate() {
+    FStartPending = true;
+    alMain.Execute(QStringLiteral("aInfoDisable"));
+    FInTray = false;
+}
+
+void TfrmKeyfold::FormShow() {
+    if (!FStartPending)
+        return;
+    struct TDone {
+        bool &Flag;
+        ~TDone() { Flag = false; }
+    } Done{FStartPending}; // cleared also when the reopen fails with an error
+    FSession->OpenAtStart(ReadSetting(QStringLiteral("start"), QStringLiteral("last_file"), {}));
+}
+
+void TfrmKeyfold::CentreOnScreen() {
+    const QScreen *Screen = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!Screen)
+        return;
+    const QRect Frame = frameGeometry();
+    QRect Centred(QPoint(), Frame.size());
+    Centred.moveCenter(Screen->availableGeometry().center());
+    move(Centred.topLeft());
+}
+
+void TfrmKeyfold::WakeUp() {
+    RunGuarded([this] {
+        if (FInTray) {
+            alMain.Execute(QStringLiteral("aMaximize"));
+            return;
+        }
+        raise();
+        activateWindow();
+    });
+}
+
+void TfrmKeyfold::showEvent(QShowEvent *Event) {
+    QWidget::showEvent(Event);
+    RunGuarded([this] { FormShow(); });
+}
+
+void TfrmKeyfold::closeEvent(QCloseEvent *Event) {
+    Event->accept();
+    emit Closed();
+}
+
+void TfrmKeyfold::aExitExecute() {
+    alMain.Execute(QStringLiteral("aSave"));
+    close();
+}
+
+void TfrmKeyfold::ApplicationEvents1Hint(const QString &Hint) {
+    pnlStatus->setText(Hint);
+}
+
+QString TfrmKeyfold::StatusText() const {
+    return pnlStatus->text();
+}
+
+// The stored geometry: the window's position and its size without the frame (the frame
+// differs between desktops and is unknown before the first show), and the tree's height.
+TWindowGeometry TfrmKeyfold::WindowGeometry() const {
+    const QList<int> Sizes = Splitter1->sizes();
+    return {x(), y(), width(), height(), Sizes.isEmpty() ? tvMain->height() : Sizes.first()};
+}
+
+void TfrmKeyfold::ApplyWindowGeometry(const TWindowGeometry &Geometry) {
+    const QRect Wanted(Geometry.Left, Geometry.Top, qMax(Geometry.Width, minimumWidth()),
+                       qMax(Geometry.Height, minimumHeight()));
+    // A position from another desktop that no screen shows would lose the window.
+    bool OnScreen = false;
+    for (const QScreen *Screen : QGuiApplication::screens())
+        OnScreen = OnScreen || Screen->availableGeometry().intersects(Wanted);
+    if (OnScreen)
+        move(Wanted.topLeft());
+    resize(Wanted.size());
+    layout()->activate();
+    const int Total = Splitter1->height() - Splitter1->handleWidth();
+    const int Tree = qBound(tvMain->minimumHeight(), Geometry.TreeHeight,
+                            qMax(tvMain->minimumHeight(), Total - pnlInfo->minimumHeight()));
+    Splitter1->setSizes({Tree, Total - Tree});
+}
+
+void TfrmKeyfold::SetDirectoryEnabled(bool Enabled) {
+    tvMain->setEnabled(Enabled);
+}
+
+void TfrmKeyfold::DirectoryLoaded() {
+    RestoreExpanded({});
+}
+
+void TfrmKeyfold::RestoreExpanded(const QModelIndex &Parent) {
+    for (int Row = 0; Row < FModel.rowCount(Parent); ++Row) {
+        const QModelIndex Index = FModel.index(Row, 0, Parent);
+        if (FModel.IsRecord(Index))
+            continue;
+        RestoreExpanded(Index);
+        tvMain->setExpanded(Index, FModel.IsExpanded(Index));
+    }
+}
+
+void TfrmKeyfold::SetNodeToolBarsEnabled(bool Enabled) {
+    tbGroup->setEnabled(Enabled);
+    tbRecord->setEnabled(Enabled);
+}
+
+void TfrmKeyfold::SetStatusText(const QString &Text) {
+    pnlStatus->setText(Text);
+}
+
+IProgress *TfrmKeyfold::Progress() {
+    return pnlStatus;
+}
+
+void TfrmKeyfold::RememberLastFile(const QString &FileName) {
+    WriteSetting(QStringLiteral("start"), QStringLiteral("last_file"), FileName);
+}
+
+qint64 TfrmKeyfold::FileSize(const QString &FileName) const {
+    return FileSizeOf(FileName);
+}

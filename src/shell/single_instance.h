@@ -1,0 +1,32 @@
+#pragma once
+// One running instance per user: the first start holds a lock file and listens on a local
+// socket in the user's runtime folder; a later start finds the lock taken, sends the running
+// instance a wake-up over the socket and ends.
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <memory>
+
+class TSingleInstance : public QObject {
+    Q_OBJECT
+public:
+    explicit TSingleInstance(QObject *Parent = nullptr);
+    ~TSingleInstance() override;
+
+    // True when this process is now the running instance. Otherwise the running instance
+    // has been sent the wake-up (when it could be reached) and this process should end.
+    bool Start();
+
+    // The per-user place of the lock and the socket.
+    static QString LockPath();
+    static QString SocketPath();
+
+signals:
+    void WakeUp();
+
+private:
+    void SendWakeUp();
+
+    std::unique_ptr<QLockFile> FLock;
+    QLocalServer *FServer = nullptr;
+};

@@ -1,0 +1,330 @@
+// The main window's frame and command table: layout, the 26 commands, toolbars and menus,
+// pictures, shortcuts that win over the focused control, the hint mirror and the default
+// error route.
+#include "shell/tree_icons.h"
+#include "shell_helpers.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QStatusTipEvent>
+#include <QTest>
+#include <QToolButton>
+#include <stdexcept>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private:
+    static QStringList Names(const QList<QAction *> &Actions) {
+        QStringList Result;
+        for (const QAction *Action : Actions)
+            Result << (Action->isSeparator() ? QStringLiteral("-") : Action->objectName());
+        return Result;
+    }
+
+    // Whether Screen shows Picture somewhere at 16 x 16 (its opaque pixels, exactly).
+    static bool Shows(const QImage &Screen, const QIcon &Picture) {
+        const QImage P = Picture.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage S = Screen.convertToFormat(QImage::Format_ARGB32);
+        for (int Top = 0; Top + 16 <= S.height(); ++Top)
+            for (int Left = 0; Left + 16 <= S.width(); ++Left) {
+                bool Same = true;
+                for (int Y = 0; Same && Y < 16; ++Y)
+                    for (int X = 0; Same && X < 16; ++X)
+                        if (qAlpha(P.pixel(X, Y)) == 255)
+                            Same = (S.pixel(Left + X, Top + Y) | 0xff000000) == P.pixel(X, Y);
+                if (Same)
+                    return true;
+            }
+        return false;
+    }
+
+private slots:
+    void initTestCase() { IsolateSettings(); }
+
+    void Layout() {
+        TWindowFixture F;
+        TfrmKeyfold &W = *F.Window;
+        QCOMPARE(W.objectName(), QStringLiteral("frmKeyfold"));
+        QCOMPARE(W.windowTitle(), QStringLiteral("Хранилище паролей"));
+        QCOMPARE(W.size(), QSize(350, 438));
+        QCOMPARE(W.minimumSize(), QSize(350, 380));
+        for (const char *Name : {"tbMain", "Panel1", "tbGroup", "tbRecord", "tvMain", "Splitter1",
+                                 "pnlInfo", "pnlStatus", "pbStatus", "pmTree", "pmTray"})
+            QVERIFY2(W.findChild<QWidget *>(QLatin1String(Name)), Name);
+        QCOMPARE(W.InfoPanel()->objectName(), QStringLiteral("pnlInfo"));
+        QVERIFY(!W.Tree()->isEnabled());
+        QVERIFY(W.MainToolBar()->isEnabled() && W.GroupToolBar()->isEnabled() &&
+                W.RecordToolBar()->isEnabled());
+        QCOMPARE(W.StatusText(), QStringLiteral("Откройте файл или создайте новый"));
+        auto *Progress = W.findChild<QProgressBar *>(QStringLiteral("pbStatus"));
+        QVERIFY(Progress->isHidden());
+        QCOMPARE(Progress->width(), 106);
+        QStringList Captions;
+        for (const QLabel *Label :
+             W.findChild<QWidget *>(QStringLiteral("Panel1"))->findChildren<QLabel *>())
+            Captions << Label->text();
+        QCOMPARE(Captions, QStringList({"   Группы ", "   Записи "}));
+        QCOMPARE(W.Tree()->height(), 150);
+    }
+
+    void Commands_data() {
+        QTest::addColumn<int>("Position");
+        QTest::addColumn<QString>("Category");
+        QTest::addColumn<QString>("Caption");
+        QTest::addColumn<QString>("Hint");
+        QTest::addColumn<QString>("Shortcut");
+        QTest::addColumn<bool>("HasImage");
+        QTest::addColumn<bool>("Enabled");
+        // clang-format off
+        QTest::newRow("aExit") << 0 << "file" << "Выйти из программы" << "Выйти из программы" << "Ctrl+X" << true << true;
+        QTest::newRow("aNew") << 1 << "file" << "Новый файл" << "Новый файл" << "Ctrl+N" << true << true;
+        QTest::newRow("aOpen") << 2 << "file" << "Открыть файл" << "Открыть файл" << "Ctrl+O" << true << true;
+        QTest::newRow("aClose") << 3 << "file" << "Закрыть файл" << "Закрыть файл" << "Ctrl+Q" << true << false;
+        QTest::newRow("aAbout") << 4 << "file" << "О программе" << "О программе" << "Ctrl+A" << true << true;
+        QTest::newRow("aRecordDelete") << 5 << "tree" << "Удалить запись" << "Удалить запись" << "" << true << false;
+        QTest::newRow("aRecordAdd") << 6 << "tree" << "Добавить запись" << "Добавить запись" << "" << true << false;
+        QTest::newRow("aSave") << 7 << "file" << "Сохранить файл" << "Сохранить файл" << "Ctrl+S" << true << true;
+        QTest::newRow("aGroupAdd") << 8 << "tree" << "Добавить группу" << "Добавить группу" << "" << true << false;
+        QTest::newRow("aGroupDelete") << 9 << "tree" << "Удалить группу" << "Удалить группу" << "" << true << false;
+        QTest::newRow("aGroupRootAdd") << 10 << "tree" << "Добавить группу в корень" << "Добавить группу в корень" << "" << true << false;
+        QTest::newRow("aInfoEnable") << 11 << "info" << "aInfoEnable" << "" << "" << false << true;
+        QTest::newRow("aInfoDisable") << 12 << "info" << "aInfoDisable" << "" << "" << false << true;
+        QTest::newRow("aMaximize") << 13 << "file" << "Развернуть" << "" << "" << true << true;
+        QTest::newRow("aInfoUpdate") << 14 << "info" << "aInfoUpdate" << "" << "" << false << true;
+        QTest::newRow("aChangePassword") << 15 << "file" << "Сменить пароль файла" << "Сменить пароль файла" << "Ctrl+P" << true << false;
+        QTest::newRow("aOpenLink") << 16 << "info" << "aOpenLink" << "Открыть ссылку в браузере" << "" << true << true;
+        QTest::newRow("aLoginCopy") << 17 << "info" << "Скопировать логин в буфер обмена" << "Скопировать логин в буфер обмена" << "" << true << true;
+        QTest::newRow("aPasswordCopy") << 18 << "info" << "Скопировать пароль в буфер обмена" << "Скопировать пароль в буфер обмена" << "" << true << true;
+        QTest::newRow("aPasswordGenerate") << 19 << "info" << "aPasswordGenerate" << "Сгенерировать новый пароль" << "Ctrl+G" << true << true;
+        QTest::newRow("aLoad") << 20 << "file" << "aLoad" << "" << "" << false << true;
+        QTest::newRow("aMinimize") << 21 << "file" << "Свернуть в трей" << "Свернуть в трей" << "" << true << true;
+        QTest::newRow("aGroupEdit") << 22 << "tree" << "Переименовать группу" << "Переименовать группу" << "" << true << false;
+        QTest::newRow("aRecordEdit") << 23 << "tree" << "Редактировать запись" << "Редактировать запись" << "" << true << false;
+        QTest::newRow("aRecordEditConfirm") << 24 << "tree" << "Сохранить изменения" << "Сохранить изменения" << "" << true << false;
+        QTest::newRow("aRecordEditCancel") << 25 << "tree" << "Отмена изменений" << "Отмена изменений" << "" << true << false;
+        // clang-format on
+    }
+
+    // Each command in its place in alMain, as a fresh window has it.
+    void Commands() {
+        QFETCH(int, Position);
+        QFETCH(QString, Category);
+        QFETCH(QString, Caption);
+        QFETCH(QString, Hint);
+        QFETCH(QString, Shortcut);
+        QFETCH(bool, HasImage);
+        QFETCH(bool, Enabled);
+        TWindowFixture F;
+        const QString Name = QString::fromLatin1(QTest::currentDataTag());
+        const QList<TCommand *> &All = F.Window->Commands().Commands();
+        QCOMPARE(All.size(), 26);
+        const TCommand *C = All[Position];
+        QCOMPARE(C->objectName(), Name);
+        QCOMPARE(C->Category, Category);
+        QCOMPARE(C->text(), Caption);
+        QCOMPARE(C->statusTip(), Hint);
+        QCOMPARE(C->shortcut(), QKeySequence(Shortcut));
+        QCOMPARE(!C->icon().isNull(), HasImage);
+        QCOMPARE(C->isEnabled(), Enabled);
+    }
+
+    void ToolBarsAndMenus() {
+        TWindowFixture F;
+        TfrmKeyfold &W = *F.Window;
+        QCOMPARE(Names(W.MainToolBar()->actions()),
+                 QStringList({"aExit", "-", "aNew", "aOpen", "aClose", "-", "aChangePassword",
+                              "aAbout", "aMinimize"}));
+        QStringList Group = Names(W.GroupToolBar()->actions());
+        Group.removeFirst(); // the caption
+        QCOMPARE(Group, QStringList({"aGroupRootAdd", "aGroupAdd", "aGroupEdit", "aGroupDelete"}));
+        QStringList Record = Names(W.RecordToolBar()->actions());
+        Record.removeFirst();
+        QCOMPARE(Record, QStringList({"aRecordAdd", "aRecordDelete", "aRecordEdit",
+                                      "aRecordEditConfirm", "aRecordEditCancel"}));
+        QCOMPARE(Names(W.TreeMenu()->actions()),
+                 QStringList({"aRecordAdd", "aRecordDelete", "-", "aGroupAdd", "aGroupDelete",
+                              "aGroupRootAdd"}));
+        QCOMPARE(Names(W.TrayMenu()->actions()), QStringList({"aAbout", "aMaximize", "aExit"}));
+        auto *Button = qobject_cast<QToolButton *>(
+            W.MainToolBar()->widgetForAction(W.Command(QStringLiteral("aNew"))));
+        QCOMPARE(Button->toolTip(), QStringLiteral("Новый файл"));
+    }
+
+    // 24 pictures, each drawn and each different from every other at 16 x 16.
+    void PicturesAreDistinct() {
+        TImageList Images;
+        QList<QImage> Drawn;
+        for (int Index = 0; Index < TImageList::Count; ++Index) {
+            const QImage Image = Images.Icon(Index).pixmap(16, 16).toImage();
+            QCOMPARE(Image.size(), QSize(16, 16));
+            int Opaque = 0;
+            for (int Y = 0; Y < 16; ++Y)
+                for (int X = 0; X < 16; ++X)
+                    Opaque += qAlpha(Image.pixel(X, Y)) > 128;
+            QVERIFY2(Opaque >= 20, qPrintable(QString::number(Index)));
+            for (int Other = 0; Other < Drawn.size(); ++Other)
+                QVERIFY2(Drawn[Other] != Image,
+                         qPrintable(QStringLiteral("%1 = %2").arg(Other).arg(Index)));
+            Drawn << Image;
+        }
+        QVERIFY(Images.Icon(TImageList::Count).isNull());
+        QVERIFY(!ApplicationIcon().isNull());
+    }
+
+    void DisabledCommandFromCodeDoesNothing() {
+        TWindowFixture F;
+        TCommand *Close = F.Window->Command(QStringLiteral("aClose"));
+        int Runs = 0;
+        Close->OnExecute = [&] { ++Runs; };
+        QVERIFY(!F.Window->Commands().Execute(QStringLiteral("aClose")));
+        QVERIFY(!Close->Execute());
+        Close->trigger();
+        QCOMPARE(Runs, 0);
+        Close->setEnabled(true);
+        QVERIFY(Close->Execute());
+        QCOMPARE(Runs, 1);
+    }
+
+    // Before a file: Ctrl+S runs Save, which writes nothing; Ctrl+Q and Ctrl+P do nothing;
+    // in a focused line edit Ctrl+A runs About instead of selecting all.
+    void ShortcutsBeforeAFile() {
+        TWindowFixture F;
+        TfrmKeyfold &W = *F.Window;
+        auto *Field = new QLineEdit(QStringLiteral("text"), W.InfoPanel());
+        QStringList Ran;
+        for (const char *Name : {"aSave", "aClose", "aChangePassword", "aAbout"}) {
+            TCommand *C = W.Command(QLatin1String(Name));
+            auto Handler = C->OnExecute;
+            C->OnExecute = [&Ran, Name, Handler] {
+                Ran << QLatin1String(Name);
+                if (Handler && QLatin1String(Name) != QLatin1String("aAbout"))
+                    Handler();
+            };
+        }
+        W.show();
+        W.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&W));
+        Field->setFocus();
+        Field->deselect();
+        for (Qt::Key Key : {Qt::Key_S, Qt::Key_Q, Qt::Key_P, Qt::Key_A})
+            QTest::keyClick(Field, Key, Qt::ControlModifier);
+        QCOMPARE(Ran, QStringList({"aSave", "aAbout"}));
+        QVERIFY(!Field->hasSelectedText());
+        QCOMPARE(Field->text(), QStringLiteral("text"));
+        QVERIFY(F.Folder.isValid() && QDir(F.Folder.path()).isEmpty());
+        QCOMPARE(F.Dialogs.Log, QStringList());
+    }
+
+    // Ctrl+X in a focused record field saves the open file and closes the window instead of
+    // cutting the text.
+    void CtrlXInAFieldSavesAndQuits() {
+        TWindowFixture F;
+        TfrmKeyfold &W = *F.Window;
+        const QString File = F.Path(QStringLiteral("exit.psw"));
+        F.CreateFile(File, QStringLiteral("abcd"));
+        W.Model().AddGroup({}, QStringLiteral("Added after the last save"));
+        auto *Field = new QLineEdit(QStringLiteral("text"), W.InfoPanel());
+        W.show();
+        W.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&W));
+        Field->setFocus();
+        Field->selectAll();
+        QSignalSpy Closed(&W, &TfrmKeyfold::Closed);
+        QTest::keyClick(Field, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(Closed.size(), 1);
+        QVERIFY(!W.isVisible());
+        QCOMPARE(Field->text(), QStringLiteral("text"));
+
+        TWindowFixture G;
+        G.OpenFile(File, QStringLiteral("abcd"));
+        QCOMPARE(G.TopLevel(), QStringList({"Новая группа", "Added after the last save"}));
+    }
+
+    // The frame's close button ends the program without saving.
+    void FrameCloseDoesNotSave() {
+        TWindowFixture F;
+        const QString File = F.Path(QStringLiteral("frame.psw"));
+        F.CreateFile(File, QStringLiteral("abcd"));
+        F.Window->Model().AddGroup({}, QStringLiteral("Unsaved"));
+        QSignalSpy Closed(F.Window.get(), &TfrmKeyfold::Closed);
+        F.Window->show();
+        F.Window->close();
+        QCOMPARE(Closed.size(), 1);
+        TWindowFixture G;
+        G.OpenFile(File, QStringLiteral("abcd"));
+        QCOMPARE(G.TopLevel(), QStringList({"Новая группа"}));
+    }
+
+    // An exception escaping a command shows the error box (with the period rule) and the
+    // program goes on: the next command runs as usual.
+    void ExceptionReachesTheErrorBox() {
+        TWindowFixture F;
+        TfrmKeyfold &W = *F.Window;
+        TCommand *About = W.Command(QStringLiteral("aAbout"));
+        int Runs = 0;
+        About->OnExecute = [&] {
+            if (++Runs == 1)
+                throw std::runtime_error("Stream read error");
+        };
+        W.show();
+        W.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&W));
+        QTest::keyClick(&W, Qt::Key_A, Qt::ControlModifier);
+        About->trigger();
+        QCOMPARE(Runs, 2);
+        QCOMPARE(F.Dialogs.Log, QStringList({"Exception|Stream read error."}));
+        QVERIFY(W.isVisible());
+    }
+
+    // The status panel follows the application's hint, the empty hint included.
+    void StatusMirrorsTheHint() {
+        TWindowFixture F;
+        TfrmKeyfold &W = *F.Window;
+        W.show();
+        QWidget *Button = W.MainToolBar()->widgetForAction(W.Command(QStringLiteral("aOpen")));
+        QEnterEvent Enter(QPointF(2, 2), QPointF(2, 2), Button->mapToGlobal(QPointF(2, 2)));
+        QApplication::sendEvent(Button, &Enter);
+        QCOMPARE(W.StatusText(), QStringLiteral("Открыть файл"));
+        QEvent Leave(QEvent::Leave);
+        QApplication::sendEvent(Button, &Leave);
+        QCOMPARE(W.StatusText(), QString());
+        QMenu *Menu = W.TreeMenu();
+        QStatusTipEvent Tip(W.Command(QStringLiteral("aRecordAdd"))->statusTip());
+        QApplication::sendEvent(Menu, &Tip);
+        QCOMPARE(W.StatusText(), QStringLiteral("Добавить запись"));
+    }
+
+    // Groups show a closed folder, the selected group an open one, records a key; the
+    // expanded groups of the view are the model's.
+    void TreeIconsAndExpandedState() {
+        TWindowFixture F;
+        TfrmKeyfold &W = *F.Window;
+        TDirectoryModel &M = W.Model();
+        const QModelIndex Group = M.AddGroup({}, QStringLiteral("Mail"));
+        const QModelIndex Inner = M.AddGroup(Group, QStringLiteral("Inner"));
+        const QModelIndex Record = M.AddRecord(Inner, std::make_unique<TPasswordRecord>());
+        W.Tree()->setEnabled(true);
+        W.show();
+        auto *Delegate = qobject_cast<TTreeIconDelegate *>(W.Tree()->itemDelegate());
+        QVERIFY(Delegate);
+        QCOMPARE(Delegate->ImageIndex(Group, false), 11);
+        QCOMPARE(Delegate->ImageIndex(Group, true), 5);
+        QCOMPARE(Delegate->ImageIndex(Record, false), 10);
+        QCOMPARE(Delegate->ImageIndex(Record, true), 10);
+        // What the view draws for a selected group is the open folder.
+        W.Tree()->setCurrentIndex(Group);
+        const QImage Row = W.Tree()->viewport()->grab(W.Tree()->visualRect(Group)).toImage();
+        QVERIFY(Shows(Row, W.Images().Icon(5)));
+        QVERIFY(!Shows(Row, W.Images().Icon(11)));
+
+        W.Tree()->expand(Group);
+        W.Tree()->expand(Inner);
+        QVERIFY(M.IsExpanded(Group) && M.IsExpanded(Inner));
+        W.Tree()->collapse(Inner);
+        QVERIFY(M.IsExpanded(Group) && !M.IsExpanded(Inner));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
