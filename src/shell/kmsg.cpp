@@ -30,7 +30,8 @@ protected:
 };
 
 QFileDialog *CreateFileDialog(QFileDialog::AcceptMode Mode) {
-    auto *Dialog = new QFileDialog(nullptr, QString(), FileDialogFolder(), FileFilter);
+    auto *Dialog =
+        new QFileDialog(nullptr, QString(), FileDialogFolder(ExeDirectory()), FileFilter);
     Dialog->setAcceptMode(Mode);
     Dialog->setDefaultSuffix(QStringLiteral("psw"));
     Dialog->setFileMode(Mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
@@ -58,10 +59,9 @@ void ErrorBox(const QString &Caption, const QString &Text) {
     Box.exec();
 }
 
-QString FileDialogFolder() {
-    const QString Folder = ExeDirectory();
-    const QFileInfo Info(Folder);
-    return Info.isDir() && Info.isWritable() ? Folder : QDir::homePath();
+QString FileDialogFolder(const QString &ProgramFolder) {
+    const QFileInfo Info(ProgramFolder);
+    return Info.isDir() && Info.isWritable() ? ProgramFolder : QDir::homePath();
 }
 
 TQtUserDialogs::TQtUserDialogs() : FPasswordDlg(std::make_unique<TPasswordDlg>()) {}

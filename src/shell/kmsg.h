@@ -12,7 +12,7 @@ void ErrorBox(const QString &Caption, const QString &Text);
 
 // The folder the file dialogs start in: the program's folder, or the user's home folder when
 // the program's folder is not writable (an installed program).
-QString FileDialogFolder();
+QString FileDialogFolder(const QString &ProgramFolder);
 
 class TQtUserDialogs : public IUserDialogs {
 public:

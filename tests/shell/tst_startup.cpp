@@ -1,0 +1,165 @@
+// Start-up: the reopen of the last file at the first show, the wake-up of a running
+// instance, and one running instance per user across processes.
+#include "shell/settings.h"
+#include "shell/single_instance.h"
+#include "shell_helpers.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestStartUp : public QObject {
+    Q_OBJECT
+private:
+    static void VerifyNothingOpen(TWindowFixture &F) {
+        QVERIFY(!F.Window->FStartPending);
+        QVERIFY(!F.Session().FileOpen());
+        QCOMPARE(F.Session().FileName(), QString());
+        QVERIFY(!F.Window->Tree()->isEnabled());
+        QCOMPARE(F.Window->StatusText(), QStringLiteral("Откройте файл или создайте новый"));
+    }
+
+private slots:
+    void initTestCase() { IsolateSettings(); }
+
+    void NoSettingsFile() {
+        QFile::remove(SettingsFileName());
+        TWindowFixture F(true);
+        F.Window->FormShow();
+        QCOMPARE(F.Dialogs.Log, QStringList());
+        VerifyNothingOpen(F);
+    }
+
+    void RememberedFileGone_data() {
+        QTest::addColumn<QString>("Name");
+        QTest::newRow("deleted") << "deleted.psw";
+        QTest::newRow("a folder now") << "folder.psw";
+    }
+
+    // No prompt and no message; the settings keep the name.
+    void RememberedFileGone() {
+        QFETCH(QString, Name);
+        TWindowFixture F(true);
+        QVERIFY(QDir(F.Folder.path()).mkdir(QStringLiteral("folder.psw")));
+        SetLastFile(F.Path(Name));
+        F.Window->FormShow();
+        QCOMPARE(F.Dialogs.Log, QStringList());
+        VerifyNothingOpen(F);
+        QCOMPARE(LastFile(), F.Path(Name));
+    }
+
+    // The prompt comes before the first show; the window takes the file's size and is
+    // centred with it; later shows reopen nothing.
+    void RememberedFileReopened() {
+        TWindowFixture F;
+        const QString File = F.Path(QStringLiteral("last.psw"));
+        F.CreateFile(File, QStringLiteral("abcd"));
+        F.Window->resize(480, 560);
+        F.Window->Command(QStringLiteral("aSave"))->Execute();
+
+        TWindowFixture G(true);
+        G.Dialogs.Passwords.push_back(QStringLiteral("abcd"));
+        G.Window->FormShow();
+        G.Window->CentreOnScreen();
+        G.Window->show();
+        QCOMPARE(G.Dialogs.Log, QStringList({"Password|Введите пароль:"}));
+        QVERIFY(G.Session().FileOpen());
+        QCOMPARE(G.TopLevel(), QStringList({"Новая группа"}));
+        QCOMPARE(G.Window->size(), QSize(480, 560));
+        const QPoint Centre = G.Window->screen()->availableGeometry().center();
+        // Centred before the first show, so up to the frame's few pixels off.
+        QVERIFY((G.Window->frameGeometry().center() - Centre).manhattanLength() <= 8);
+        G.Window->hide();
+        G.Window->show();
+        QCOMPARE(G.Dialogs.Log.size(), 1);
+    }
+
+    void WrongPasswordAtStart() {
+        TWindowFixture F;
+        const QString File = F.Path(QStringLiteral("start.psw"));
+        F.CreateFile(File, QStringLiteral("abcd"));
+        TWindowFixture G(true);
+        G.Dialogs.Passwords.push_back(QStringLiteral("nope"));
+        G.Window->show();
+        QCOMPARE(G.Dialogs.Asked(QStringLiteral("Error")),
+                 QStringList({"Ошибка!|Неверный пароль!"}));
+        VerifyNothingOpen(G);
+        QCOMPARE(LastFile(), File); // the next start asks again
+    }
+
+    // A damaged file at start: the error box of the default route; the half-read tree
+    // never reaches the next file.
+    void DamagedFileAtStart() {
+        TWindowFixture F;
+        const QString File = F.Path(QStringLiteral("damaged.psw"));
+        WriteSealedFile(File, QStringLiteral("abcd"),
+                        "<Keyfold>\r\n\t<PasswordGroup Name=\"Read\" Expanded=\"0\">\r\n"
+                        "\t</PasswordGroup>\r\n\t<PasswordGroup Name=\"Bad\" Expanded=\"x\">\r\n");
+        SetLastFile(File);
+        TWindowFixture G(true);
+        G.Dialogs.Passwords.push_back(QStringLiteral("abcd"));
+        G.Window->show();
+        QCOMPARE(G.Dialogs.Asked(QStringLiteral("Exception")),
+                 QStringList({"'x' is not a valid boolean value."}));
+        QVERIFY(!G.Window->FStartPending);
+        QVERIFY(!G.Session().FileOpen());
+        G.CreateFile(G.Path(QStringLiteral("next.psw")), QStringLiteral("abcd"));
+        QCOMPARE(G.TopLevel(), QStringList({"Новая группа"}));
+    }
+
+    void WakeUp() {
+        TWindowFixture F;
+        int Restores = 0;
+        F.Window->Command(QStringLiteral("aMaximize"))->OnExecute = [&] { ++Restores; };
+        F.Window->show();
+        F.Window->WakeUp();
+        QCOMPARE(Restores, 0);
+        QVERIFY(F.Window->isVisible());
+        F.Window->FInTray = true;
+        F.Window->WakeUp();
+        QCOMPARE(Restores, 1);
+    }
+
+    // A second start of the program wakes this instance and ends with status 0.
+    void SecondStartWakesTheFirst() {
+        TSingleInstance First;
+        QVERIFY(First.Start());
+        QSignalSpy Woken(&First, &TSingleInstance::WakeUp);
+        QProcess Second;
+        Second.start(QStringLiteral(KEYFOLD_BINARY_DIR "/bin/keyfold"), {});
+        QVERIFY(Second.waitForFinished(20000));
+        QCOMPARE(Second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(Second.exitCode(), 0);
+        QVERIFY(Woken.size() == 1 || Woken.wait(5000));
+    }
+
+    // Two runs of the program itself: the second ends at once and the first keeps running.
+    void TwoProgramRuns() {
+        QTemporaryDir Runtime;
+        QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+        Env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime.path());
+        Env.insert(QStringLiteral("XDG_CONFIG_HOME"), Runtime.filePath(QStringLiteral("config")));
+        Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const QString Program = QStringLiteral(KEYFOLD_BINARY_DIR "/bin/keyfold");
+        QProcess First;
+        First.setProcessEnvironment(Env);
+        First.start(Program, {});
+        QVERIFY(First.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFileInfo::exists(Runtime.filePath(QStringLiteral("keyfold.socket"))), 20000);
+        QProcess Second;
+        Second.setProcessEnvironment(Env);
+        Second.start(Program, {});
+        QVERIFY(Second.waitForFinished(20000));
+        QCOMPARE(Second.exitCode(), 0);
+        QCOMPARE(First.state(), QProcess::Running);
+        First.kill();
+        First.waitForFinished();
+    }
+};
+
+QTEST_MAIN(TestStartUp)
+#include "tst_startup.moc"
