@@ -4,6 +4,7 @@
 #include "shell/kfiles.h"
 #include "shell/settings.h"
 #include "shell/status_panel.h"
+#include "shell/tray.h"
 #include "shell/tree_icons.h"
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -38,6 +39,7 @@ TfrmKeyfold::TfrmKeyfold(IUserDialogs &Dialogs, QWidget *Parent)
     TFileSessionHost &Host = *this;
     FSession = std::make_unique<TFileSession>(FModel, alMain, FDialogs, Host);
     alMain["aExit"]->OnExecute = [this] { aExitExecute(); };
+    FTray = new TTray(*this);
     ApplicationEvents1 = new TApplicationEvents(this, alMain);
     connect(ApplicationEvents1, &TApplicationEvents::Hint, this,
             &TfrmKeyfold::ApplicationEvents1Hint);

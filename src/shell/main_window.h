@@ -16,6 +16,7 @@
 
 class TApplicationEvents;
 class TStatusPanel;
+class TTray;
 
 class TfrmKeyfold : public QWidget, private TFileSessionHost {
     Q_OBJECT
@@ -45,6 +46,7 @@ public:
     QMenu *TrayMenu() const { return pmTray; }
     IUserDialogs &Dialogs() { return FDialogs; }
     TFileSession &Session() { return *FSession; }
+    TTray &Tray() { return *FTray; }
     QString StatusText() const;
 
     bool FStartPending = true;
@@ -85,6 +87,7 @@ private:
     TDirectoryModel FModel;
     std::unique_ptr<TFileSession> FSession;
     TApplicationEvents *ApplicationEvents1 = nullptr;
+    TTray *FTray = nullptr;
 
     QToolBar *tbMain = nullptr;
     QWidget *Panel1 = nullptr;

@@ -1,0 +1,32 @@
+#pragma once
+// Minimize to the tray and the lock: aMinimize saves, hides the window behind a
+// notification-area icon and starts the 10-second lock timer; aMaximize (the icon's
+// double-click, its menu, a second start) brings the window back, asking for the master
+// password once the lock is due while a file is open.
+#include <QObject>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+class TfrmKeyfold;
+
+class TTray : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int LockInterval = 10000; // ms
+
+    explicit TTray(TfrmKeyfold &Window);
+
+    void aMinimizeExecute();
+    void aMaximizeExecute();
+    void TimerTimer();
+    void RestoreFromTray();
+
+    QTimer *Timer() const { return FTimer; }
+    QSystemTrayIcon *Icon() const { return FIcon; }
+
+private:
+    TfrmKeyfold &FWindow;
+    QTimer *FTimer;
+    QSystemTrayIcon *FIcon;
+    bool FAsking = false; // the restore prompt is open
+};
