@@ -1,8 +1,9 @@
+// keyfold-cli: the directory of a .psw file from a terminal or a script.
+#include "cli/cli_app.h"
 #include <QCoreApplication>
-#include <cstdio>
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    std::fputs("keyfold-cli: not yet available\n", stderr);
-    return 2;
+    QCoreApplication App(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("keyfold-cli"));
+    return RunCli(QCoreApplication::arguments().mid(1));
 }

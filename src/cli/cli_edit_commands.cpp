@@ -1,0 +1,180 @@
+// Commands that change the directory: each opens the file, changes one thing and writes the
+// file once, atomically; every other node and the window geometry are written back as read.
+#include "cli/cli_commands.h"
+#include "cli/cli_error.h"
+#include "cli/cli_generator.h"
+#include "cli/cli_path.h"
+#include "cli/cli_session.h"
+#include <QFileInfo>
+
+namespace {
+
+const QString NewGroupName = QStringLiteral("Новая группа");
+
+// The record password that the options ask for: prompted, generated, or none (nullopt).
+std::optional<QString> NewRecordPassword(const TArgs &Args, TPasswordInput &Input) {
+    if (Args.Has(QStringLiteral("password-prompt")))
+        return Input.Ask(QStringLiteral("Введите пароль записи:"));
+    if (Args.Has(QStringLiteral("generate")))
+        return GeneratePassword(Args);
+    return std::nullopt;
+}
+
+// Usage checks made before any password is asked.
+void CheckRecordOptions(const TArgs &Args) {
+    if (Args.Has(QStringLiteral("password-prompt")) && Args.Has(QStringLiteral("generate")))
+        throw UsageError(QStringLiteral("-p и -g нельзя указать вместе"));
+    if (HasGeneratorOption(Args) && !Args.Has(QStringLiteral("generate")))
+        throw UsageError(QStringLiteral("параметры генератора действуют только вместе с -g"));
+    if (Args.Has(QStringLiteral("generate")))
+        GeneratePassword(Args); // refuses a bad length before the master password is asked
+}
+
+void ApplyRecordOptions(const TArgs &Args, TPasswordRecord &Record, TPasswordInput &Input) {
+    const std::pair<const char *, QString TPasswordRecord::*> Texts[] = {
+        {"link", &TPasswordRecord::Link},
+        {"login", &TPasswordRecord::Login},
+        {"comment", &TPasswordRecord::Comment},
+    };
+    for (const auto &[Name, Member] : Texts)
+        if (Args.Has(QLatin1String(Name)))
+            Record.*Member = Args.Value(QLatin1String(Name));
+    if (const auto Password = NewRecordPassword(Args, Input))
+        Record.Password = *Password;
+}
+
+// Names a node as the program does when the user renames it: a different text re-sorts the
+// node's level; a record's title follows its node's text.
+void Rename(TDirectoryModel &Model, const TDirNode &Node, const QString &Name) {
+    const QModelIndex Index = Model.IndexOf(&Node);
+    if (TPasswordRecord *Record = Model.Record(Index))
+        Record->Title = Name;
+    Model.SetNodeText(Index, Name);
+}
+
+QModelIndex IndexOfGroup(const TDirectoryModel &Model, const TDirNode &Group) {
+    return Group.Parent ? Model.IndexOf(&Group) : QModelIndex();
+}
+
+} // namespace
+
+int RunCreate(const TArgs &Args) {
+    const QString FileName = Args.Positional(0);
+    const QFileInfo Info(FileName);
+    if (Info.isDir())
+        throw Failure(QStringLiteral("%1 — это папка").arg(FileName));
+    if (Info.exists() && !Args.Has(QStringLiteral("force")))
+        throw Failure(QStringLiteral("Файл %1 уже существует; чтобы заменить его, укажите --force")
+                          .arg(FileName));
+    TPasswordInput Input;
+    const QString Password =
+        AskNewMasterPassword(Input, QStringLiteral("Введите мастер пароль для файла:"));
+    TDirectoryModel Model;
+    Model.AddGroup(QModelIndex(), NewGroupName);
+    SaveDirectory(FileName, Password, Model, TWindowGeometry{});
+    return ExitSuccess;
+}
+
+int RunAdd(const TArgs &Args) {
+    CheckRecordOptions(Args);
+    TPasswordInput Input;
+    TCliSession Session(Args.Positional(0), Input);
+    const TNewNodePath Place = ResolveNewNode(Session.Root(), Args.Positional(1));
+    if (!Place.Parent->Parent)
+        throw Failure(
+            QStringLiteral("Запись хранится только в группе: укажите путь Группа/Название"));
+    auto Record = std::make_unique<TPasswordRecord>();
+    ApplyRecordOptions(Args, *Record, Input);
+    TDirectoryModel &Model = Session.Model();
+    const QModelIndex Index =
+        Model.AddRecord(IndexOfGroup(Model, *Place.Parent), std::move(Record));
+    Rename(Model, *Model.Node(Index), Place.Name);
+    Session.Save();
+    return ExitSuccess;
+}
+
+int RunEdit(const TArgs &Args) {
+    CheckRecordOptions(Args);
+    const bool Title = Args.Has(QStringLiteral("title"));
+    const bool Fields = Args.Options.size() > (Title ? 1 : 0);
+    if (!Title && !Fields)
+        throw UsageError(QStringLiteral("edit: не указано, что изменить"));
+    TPasswordInput Input;
+    TCliSession Session(Args.Positional(0), Input);
+    TDirectoryModel &Model = Session.Model();
+    const TDirNode &Node = ResolvePath(Session.Root(), Args.Positional(1));
+    if (!Node.Parent)
+        throw UsageError(QStringLiteral("edit: не указан путь"));
+    if (!Node.IsRecord() && Fields)
+        throw Failure(QStringLiteral("У группы можно изменить только название (--title)"));
+    if (Node.IsRecord())
+        ApplyRecordOptions(Args, *Model.Record(Model.IndexOf(&Node)), Input);
+    if (Title) {
+        const QString Name = Args.Value(QStringLiteral("title"));
+        RequireFreeName(*Node.Parent, Name, &Node);
+        Rename(Model, Node, Name);
+    }
+    Session.Save();
+    return ExitSuccess;
+}
+
+int RunRm(const TArgs &Args) {
+    TPasswordInput Input;
+    TCliSession Session(Args.Positional(0), Input);
+    const TDirNode &Node = ResolveRecord(Session.Root(), Args.Positional(1));
+    Session.Model().DeleteRecord(Session.Model().IndexOf(&Node));
+    Session.Save();
+    return ExitSuccess;
+}
+
+int RunMkdir(const TArgs &Args) {
+    TPasswordInput Input;
+    TCliSession Session(Args.Positional(0), Input);
+    const TNewNodePath Place = ResolveNewNode(Session.Root(), Args.Positional(1));
+    TDirectoryModel &Model = Session.Model();
+    const QModelIndex Index = Model.AddGroup(IndexOfGroup(Model, *Place.Parent), NewGroupName);
+    Rename(Model, *Model.Node(Index), Place.Name);
+    Session.Save();
+    return ExitSuccess;
+}
+
+int RunRmdir(const TArgs &Args) {
+    TPasswordInput Input;
+    TCliSession Session(Args.Positional(0), Input);
+    const TDirNode &Group = ResolveGroup(Session.Root(), Args.Positional(1));
+    if (!Group.Parent)
+        throw UsageError(QStringLiteral("rmdir: не указана группа"));
+    if (!Session.Model().DeleteGroup(Session.Model().IndexOf(&Group)))
+        throw Failure(QStringLiteral("Данная группа содержит дочерние элементы. Вам необходимо "
+                                     "сначала удалить их."));
+    Session.Save();
+    return ExitSuccess;
+}
+
+int RunMv(const TArgs &Args) {
+    TPasswordInput Input;
+    TCliSession Session(Args.Positional(0), Input);
+    TDirectoryModel &Model = Session.Model();
+    const TDirNode &Node = ResolvePath(Session.Root(), Args.Positional(1));
+    const TDirNode &Target = ResolveGroup(Session.Root(), Args.Positional(2));
+    if (!Node.Parent)
+        throw UsageError(QStringLiteral("mv: не указано, что переместить"));
+    if (!Target.Parent)
+        throw Failure(QStringLiteral("В корень файла ничего нельзя переместить: укажите группу"));
+    const QModelIndex Source = Model.IndexOf(&Node);
+    const QModelIndex Destination = Model.IndexOf(&Target);
+    if (!Model.CanMove(Source, Destination))
+        throw Failure(QStringLiteral("Группу нельзя переместить в неё саму или в её подгруппу"));
+    RequireFreeName(Target, Node.Text, &Node);
+    Model.MoveSubtree(Source, Destination);
+    Session.Save();
+    return ExitSuccess;
+}
+
+int RunPasswd(const TArgs &Args) {
+    TPasswordInput Input;
+    TCliSession Session(Args.Positional(0), Input, QStringLiteral("Введите старый пароль:"));
+    Session.SetMasterPassword(AskNewMasterPassword(Input, QStringLiteral("Введите новый пароль:")));
+    Session.Save();
+    return ExitSuccess;
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The password generator's options on the command line, shared by `generate`, `add -g` and
+// `edit -g`: the length and the character classes (letters and digits when none is named).
+#include "cli/cli_args.h"
+
+std::vector<TOptionSpec> GeneratorOptions();
+bool HasGeneratorOption(const TArgs &Args);
+// One password drawn as the options of Args ask.
+QString GeneratePassword(const TArgs &Args);

@@ -1,0 +1,119 @@
+// Commands that only read: ls, show, search, export, and generate, which reads no file.
+#include "cli/cli_commands.h"
+#include "cli/cli_error.h"
+#include "cli/cli_generator.h"
+#include "cli/cli_path.h"
+#include "cli/cli_session.h"
+#include <cstdio>
+
+namespace {
+
+struct TField {
+    const char *Name; // as -a takes it
+    const char *Caption;
+    QString TPasswordRecord::*Member;
+};
+
+const TField Fields[] = {
+    {"title", "Название:", &TPasswordRecord::Title},
+    {"link", "Ссылка:", &TPasswordRecord::Link},
+    {"login", "Логин:", &TPasswordRecord::Login},
+    {"password", "Пароль:", &TPasswordRecord::Password},
+    {"comment", "Комментарий:", &TPasswordRecord::Comment},
+};
+
+QString ListEntry(const TDirNode &Node, const QString &Prefix) {
+    return Prefix + EscapeName(Node.Text) + (Node.IsRecord() ? QString() : QStringLiteral("/"));
+}
+
+void List(const TDirNode &Group, const QString &Prefix, bool Recursive) {
+    for (const auto &Child : Group.Children) {
+        PrintOut(ListEntry(*Child, Prefix) + QLatin1Char('\n'));
+        if (Recursive && !Child->IsRecord())
+            List(*Child, ListEntry(*Child, Prefix), true);
+    }
+}
+
+void Search(const TDirNode &Group, const QString &Text) {
+    for (const auto &Child : Group.Children) {
+        if (!Child->IsRecord()) {
+            Search(*Child, Text);
+            continue;
+        }
+        const TPasswordRecord &R = *Child->Record;
+        for (const QString *Field : {&R.Title, &R.Link, &R.Login, &R.Comment}) {
+            if (Field->contains(Text, Qt::CaseInsensitive)) {
+                PrintOut(NodePath(*Child) + QLatin1Char('\n'));
+                break;
+            }
+        }
+    }
+}
+
+// Continuation lines of a multi-line value line up under its first line.
+QString Indented(QString Value, int Width) {
+    return Value.replace(QLatin1Char('\n'), QLatin1Char('\n') + QString(Width, QLatin1Char(' ')));
+}
+
+} // namespace
+
+int RunLs(const TArgs &Args) {
+    TPasswordInput Input;
+    TCliSession Session(Args.Positional(0), Input);
+    const TDirNode &Group = ResolveGroup(Session.Root(), Args.Positional(1));
+    List(Group, QString(), Args.Has(QStringLiteral("recursive")));
+    return ExitSuccess;
+}
+
+int RunShow(const TArgs &Args) {
+    const QString Attribute = Args.Value(QStringLiteral("attribute")).toLower();
+    const TField *Only = nullptr;
+    for (const TField &Field : Fields)
+        if (Attribute == QLatin1String(Field.Name))
+            Only = &Field;
+    if (Args.Has(QStringLiteral("attribute")) && !Only)
+        throw UsageError(QStringLiteral("-a: ожидается title, link, login, password или comment"));
+
+    TPasswordInput Input;
+    TCliSession Session(Args.Positional(0), Input);
+    const TPasswordRecord &Record = *ResolveRecord(Session.Root(), Args.Positional(1)).Record;
+    if (Only) {
+        PrintOut(Record.*Only->Member + QLatin1Char('\n'));
+        return ExitSuccess;
+    }
+    constexpr int Width = 13;
+    for (const TField &Field : Fields) {
+        QString Value = Record.*Field.Member;
+        if (Field.Member == &TPasswordRecord::Password &&
+            !Args.Has(QStringLiteral("show-password")) && !Value.isEmpty())
+            Value = QStringLiteral("######## (показать: -s)");
+        PrintOut(QStringLiteral("%1%2\n")
+                     .arg(QString::fromUtf8(Field.Caption), -Width)
+                     .arg(Indented(Value, Width)));
+    }
+    return ExitSuccess;
+}
+
+int RunSearch(const TArgs &Args) {
+    TPasswordInput Input;
+    TCliSession Session(Args.Positional(0), Input);
+    Search(Session.Root(), Args.Positional(1));
+    return ExitSuccess;
+}
+
+int RunExport(const TArgs &Args) {
+    TPasswordInput Input;
+    TCliSession Session(Args.Positional(0), Input);
+    PrintErr(QStringLiteral("Внимание: этот текст содержит все пароли файла в открытом виде. "
+                            "Не оставляйте его на диске и не пересылайте.\n"));
+    const QByteArray Text = Session.DocumentText();
+    std::fwrite(Text.constData(), 1, size_t(Text.size()), stdout);
+    return ExitSuccess;
+}
+
+int RunGenerate(const TArgs &Args) {
+    const int Count = Args.IntValue(QStringLiteral("count"), 1, 1, 100);
+    for (int I = 0; I < Count; ++I)
+        PrintOut(GeneratePassword(Args) + QLatin1Char('\n'));
+    return ExitSuccess;
+}

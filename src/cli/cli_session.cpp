@@ -1,0 +1,43 @@
+#include "cli/cli_session.h"
+#include "cli/cli_error.h"
+
+TCliSession::TCliSession(const QString &FileName, TPasswordInput &Input, const QString &Prompt)
+    : FFileName(FileName), FPassword(Input.Ask(Prompt)) {
+    const TLoadResult Result = LoadDirectory(FFileName, FPassword, FModel);
+    switch (Result.Outcome) {
+    case TLoadOutcome::Loaded:
+        FGeometry = Result.Geometry.value_or(TWindowGeometry{});
+        return;
+    case TLoadOutcome::Unreadable:
+        throw Failure(QStringLiteral("Не удалось прочитать файл ") + FFileName);
+    case TLoadOutcome::UnknownVersion:
+        throw Failure(QStringLiteral("Неизвестный формат файла!\nНеверный пароль!"));
+    case TLoadOutcome::NotSealed:
+    case TLoadOutcome::WrongPassword:
+        break;
+    }
+    throw Failure(QStringLiteral("Неверный пароль!"));
+}
+
+void TCliSession::Save() {
+    SaveDirectory(FFileName, FPassword, FModel, FGeometry);
+}
+
+QByteArray TCliSession::DocumentText() const {
+    kXMLWriter Writer;
+    Writer.Create("windows-1251");
+    WriteDirectory(Writer, FModel, FGeometry);
+    return QByteArray::fromStdString(Writer.Text);
+}
+
+QString AskNewMasterPassword(TPasswordInput &Input, const QString &FirstPrompt) {
+    const QString First = Input.Ask(FirstPrompt);
+    if (!IsWindows1251(First))
+        throw Failure(QStringLiteral("Пароль может состоять только из символов кодировки "
+                                     "Windows-1251 (латиница, кириллица, цифры, знаки)."));
+    if (PasswordBytes(First).size() < 4)
+        throw Failure(QStringLiteral("Слишком короткий пароль!"));
+    if (Input.Ask(QStringLiteral("Подтвердите пароль:")) != First)
+        throw Failure(QStringLiteral("Введённые пароли не совпали!"));
+    return First;
+}
