@@ -43,13 +43,13 @@ void ApplyRecordOptions(const TArgs &Args, TPasswordRecord &Record, TPasswordInp
         Record.Password = *Password;
 }
 
-// Names a node as the program does when the user renames it: a different text re-sorts the
-// node's level; a record's title follows its node's text.
+// Renames a node where it stands. The window re-sorts a level when a name changes there; the
+// command line keeps every other node in its place, so the file changes in this node alone.
 void Rename(TDirectoryModel &Model, const TDirNode &Node, const QString &Name) {
-    const QModelIndex Index = Model.IndexOf(&Node);
-    if (TPasswordRecord *Record = Model.Record(Index))
-        Record->Title = Name;
-    Model.SetNodeText(Index, Name);
+    TDirNode *Renamed = Model.Node(Model.IndexOf(&Node));
+    Renamed->Text = Name;
+    if (Renamed->Record)
+        Renamed->Record->Title = Name;
 }
 
 QModelIndex IndexOfGroup(const TDirectoryModel &Model, const TDirNode &Group) {
@@ -84,11 +84,10 @@ int RunAdd(const TArgs &Args) {
         throw Failure(
             QStringLiteral("Запись хранится только в группе: укажите путь Группа/Название"));
     auto Record = std::make_unique<TPasswordRecord>();
+    Record->Title = Place.Name;
     ApplyRecordOptions(Args, *Record, Input);
     TDirectoryModel &Model = Session.Model();
-    const QModelIndex Index =
-        Model.AddRecord(IndexOfGroup(Model, *Place.Parent), std::move(Record));
-    Rename(Model, *Model.Node(Index), Place.Name);
+    Model.AddRecord(IndexOfGroup(Model, *Place.Parent), std::move(Record));
     Session.Save();
     return ExitSuccess;
 }
@@ -132,8 +131,7 @@ int RunMkdir(const TArgs &Args) {
     TCliSession Session(Args.Positional(0), Input);
     const TNewNodePath Place = ResolveNewNode(Session.Root(), Args.Positional(1));
     TDirectoryModel &Model = Session.Model();
-    const QModelIndex Index = Model.AddGroup(IndexOfGroup(Model, *Place.Parent), NewGroupName);
-    Rename(Model, *Model.Node(Index), Place.Name);
+    Model.AddGroup(IndexOfGroup(Model, *Place.Parent), Place.Name);
     Session.Save();
     return ExitSuccess;
 }

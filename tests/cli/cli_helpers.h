@@ -1,0 +1,54 @@
+#pragma once
+// Runs the built keyfold-cli on sealed files written by the program's own save path.
+#include "directory/directory_file.h"
+#include <QByteArray>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+struct TCliRun {
+    int Code = -1;
+    QString Out;
+    QString Err;
+};
+
+// Runs keyfold-cli with Args, Input piped to its standard input.
+TCliRun RunCli(const QStringList &Args, const QByteArray &Input = {});
+
+// A loaded file: the tree and the stored geometry.
+struct TLoaded {
+    TLoadOutcome Outcome;
+    std::unique_ptr<TDirectoryModel> Model = std::make_unique<TDirectoryModel>();
+    std::optional<TWindowGeometry> Geometry;
+};
+TLoaded Load(const QString &FileName, const QString &Password);
+
+// The sample directory, sealed with "master":
+//   Mail/                 (expanded)
+//     Example mailbox     login "example", password "secret\"1", comment "two\nlines"
+//   Work/
+//     Servers/            (empty)
+//     a/b\c               link "https://a.example", login "root"
+//   Dup/
+//     Twin, Twin          two records of the same name
+class TSampleFile {
+public:
+    static constexpr const char *Password = "master";
+    static const TWindowGeometry Geometry; // not the defaults, to see that it survives
+
+    TSampleFile();
+    QString Path() const { return FPath; }
+    QByteArray Bytes() const; // the sealed file as it is on disk
+    TCliRun Run(QStringList Args, const QByteArray &Input = "master\n") const;
+    // The plain document text as `export` prints it.
+    QString Export() const;
+
+private:
+    QTemporaryDir FDir;
+    QString FPath;
+};
+
+// The child of Parent named Name (nullptr when none).
+const TDirNode *Child(const TDirNode &Parent, const QString &Name);
+// The node reached by Names from Root, or nullptr.
+const TDirNode *Find(const TDirNode &Root, const QStringList &Names);

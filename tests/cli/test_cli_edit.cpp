@@ -1,0 +1,127 @@
+// keyfold-cli commands that change the file: each changes exactly its own lines of the
+// document text and nothing else (other nodes, their order, the window geometry).
+#include "cli_helpers.h"
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString MailboxLine = "\t\t<PasswordRecord Title=\"Example mailbox\" Link=\"http://\" "
+                            "Login=\"example\" Password=\"secret'1\" Comment=\"two\nlines\" />\r\n";
+const QString ServersLines = "\t\t<PasswordGroup Name=\"Servers\" Expanded=\"0\">\r\n"
+                             "\t\t</PasswordGroup>\r\n";
+const QString SlashLine = "\t\t<PasswordRecord Title=\"a/b\\c\" Link=\"https://a.example\" "
+                          "Login=\"root\" Password=\"pw\" Comment=\"\" />\r\n";
+const QString MailEnd = MailboxLine + "\t</PasswordGroup>\r\n";
+const QString WorkEnd = SlashLine + "\t</PasswordGroup>\r\n";
+
+QString Record(const QString &Title, const QString &Password = {}, const QString &Login = {}) {
+    return QStringLiteral("\t\t<PasswordRecord Title=\"%1\" Link=\"http://\" Login=\"%2\" "
+                          "Password=\"%3\" Comment=\"\" />\r\n")
+        .arg(Title, Login, Password);
+}
+
+struct TEdit {
+    QString From, To; // one replacement in the document text
+};
+
+} // namespace
+
+TEST(CliEdit, EachCommandChangesOnlyItsOwnLines) {
+    struct Case {
+        QStringList Args;
+        QByteArray Input;
+        std::vector<TEdit> Edits;
+    } Cases[] = {
+        {{"add", "Mail/New", "--login", "me"}, "master\n", {{MailEnd, MailboxLine + Record("New", {}, "me") + "\t</PasswordGroup>\r\n"}}},
+        {{"add", "Work/x\\/y", "-p"}, "master\nrec\"pw\n", {{WorkEnd, SlashLine + Record("x/y", "rec'pw") + "\t</PasswordGroup>\r\n"}}},
+        {{"edit", "Work/a\\/b\\\\c", "--login", "admin", "--comment", "note"}, "master\n",
+         {{"Login=\"root\" Password=\"pw\" Comment=\"\"", "Login=\"admin\" Password=\"pw\" Comment=\"note\""}}},
+        {{"edit", "Work/a\\/b\\\\c", "--title", "Zulu", "--link", "", "-p"}, "master\nnew\n",
+         {{"Title=\"a/b\\c\" Link=\"https://a.example\" Login=\"root\" Password=\"pw\"",
+           "Title=\"Zulu\" Link=\"\" Login=\"root\" Password=\"new\""}}},
+        {{"edit", "Mail", "--title", "Post"}, "master\n", {{"Name=\"Mail\"", "Name=\"Post\""}}},
+        {{"rm", "Mail/Example mailbox"}, "master\n", {{MailboxLine, ""}}},
+        {{"mkdir", "Work/Alpha"}, "master\n", {{WorkEnd, SlashLine + "\t\t<PasswordGroup Name=\"Alpha\" Expanded=\"0\">\r\n\t\t</PasswordGroup>\r\n\t</PasswordGroup>\r\n"}}},
+        {{"mkdir", "Top"}, "master\n", {{"</Keyfold>", "\t<PasswordGroup Name=\"Top\" Expanded=\"0\">\r\n\t</PasswordGroup>\r\n</Keyfold>"}}},
+        {{"rmdir", "Work/Servers"}, "master\n", {{ServersLines, ""}}},
+        {{"mv", "Work/Servers", "Mail"}, "master\n", {{ServersLines, ""}, {MailEnd, MailboxLine + ServersLines + "\t</PasswordGroup>\r\n"}}},
+        {{"mv", "Mail/Example mailbox", "Work/Servers"}, "master\n",
+         {{MailboxLine, ""}, {ServersLines, "\t\t<PasswordGroup Name=\"Servers\" Expanded=\"0\">\r\n\t" + MailboxLine + "\t\t</PasswordGroup>\r\n"}}},
+        // a group dropped on its own parent goes last there, collapsed
+        {{"mv", "Work/Servers", "Work"}, "master\n", {{ServersLines, ""}, {WorkEnd, SlashLine + ServersLines + "\t</PasswordGroup>\r\n"}}},
+    };
+    for (const Case &C : Cases) {
+        const TSampleFile File;
+        QString Expected = File.Export();
+        for (const TEdit &E : C.Edits) {
+            ASSERT_EQ(Expected.count(E.From), 1) << E.From.toStdString();
+            Expected.replace(E.From, E.To);
+        }
+        const TCliRun Run = File.Run(C.Args, C.Input);
+        const std::string Name = C.Args.join(' ').toStdString();
+        ASSERT_EQ(Run.Code, 0) << Name << ": " << Run.Err.toStdString();
+        EXPECT_EQ(File.Export(), Expected) << Name;
+    }
+}
+
+TEST(CliEdit, GeneratedRecordPassword) {
+    const TSampleFile File;
+    ASSERT_EQ(File.Run({"add", "Mail/Gen", "-g", "-L", "24", "--special"}).Code, 0);
+    const TLoaded Loaded = Load(File.Path(), TSampleFile::Password);
+    const TDirNode *Gen = Find(Loaded.Model->Root(), {"Mail", "Gen"});
+    ASSERT_TRUE(Gen && Gen->IsRecord());
+    EXPECT_EQ(Gen->Record->Password.size(), 24);
+    EXPECT_EQ(Gen->Record->Link, "http://");
+    for (QChar C : Gen->Record->Password)
+        EXPECT_FALSE(C.isLetterOrNumber()) << Gen->Record->Password.toStdString();
+}
+
+TEST(CliEdit, PasswdResealsWithTheNewPassword) {
+    const TSampleFile File;
+    const QString Before = File.Export();
+    const TCliRun Run = File.Run({"passwd"}, "wrong\nnewpass\nnewpass\n");
+    EXPECT_EQ(Run.Code, 1);
+    EXPECT_TRUE(Run.Err.contains("Неверный пароль!"));
+    ASSERT_EQ(File.Run({"passwd"}, "master\nпароль\nпароль\n").Code, 0);
+    EXPECT_EQ(Load(File.Path(), TSampleFile::Password).Outcome, TLoadOutcome::WrongPassword);
+    EXPECT_EQ(Load(File.Path(), "пароль").Outcome, TLoadOutcome::Loaded);
+    EXPECT_EQ(File.Run({"export"}, "пароль\n").Out, Before);
+}
+
+TEST(CliEdit, CreateAsksTwiceWithTheProgramsRules) {
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath("new.psw");
+    struct Case {
+        QByteArray Input;
+        QString Err;
+    } Refused[] = {
+        {"abc\nabc\n", "Слишком короткий пароль!"},
+        {"abcd\nABCD\n", "Введённые пароли не совпали!"},
+        {"пароль€✓\nпароль€✓\n", "Windows-1251"},
+        {"abcd\n", "Пароль не введён"},
+    };
+    for (const Case &C : Refused) {
+        const TCliRun Run = RunCli({"create", Path}, C.Input);
+        EXPECT_EQ(Run.Code, 1) << C.Input.toStdString();
+        EXPECT_TRUE(Run.Err.contains(C.Err)) << Run.Err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Path));
+    }
+
+    ASSERT_EQ(RunCli({"create", Path}, "abcd\nabcd\n").Code, 0);
+    const TLoaded Loaded = Load(Path, "abcd");
+    ASSERT_EQ(Loaded.Outcome, TLoadOutcome::Loaded);
+    ASSERT_EQ(Loaded.Model->Root().Children.size(), 1u);
+    EXPECT_EQ(Loaded.Model->Root().Children[0]->Text, "Новая группа");
+    ASSERT_TRUE(Loaded.Geometry);
+    EXPECT_EQ(Loaded.Geometry->Width, 350);
+    EXPECT_EQ(Loaded.Geometry->Height, 438);
+    EXPECT_EQ(Loaded.Geometry->TreeHeight, 150);
+
+    const TCliRun Again = RunCli({"create", Path}, "wxyz\nwxyz\n");
+    EXPECT_EQ(Again.Code, 1);
+    EXPECT_TRUE(Again.Err.contains("--force"));
+    EXPECT_EQ(Load(Path, "abcd").Outcome, TLoadOutcome::Loaded);
+    ASSERT_EQ(RunCli({"create", "--force", Path}, "wxyz\nwxyz\n").Code, 0);
+    EXPECT_EQ(Load(Path, "wxyz").Outcome, TLoadOutcome::Loaded);
+}
