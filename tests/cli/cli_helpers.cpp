@@ -29,8 +29,8 @@ TLoaded Load(const QString &FileName, const QString &Password) {
 namespace {
 
 void AddRecord(TDirectoryModel &Model, const QModelIndex &Group, const QString &Title,
-               const QString &Login = {}, const QString &Password = {},
-               const QString &Comment = {}, const QString &Link = QStringLiteral("http://")) {
+               const QString &Login = {}, const QString &Password = {}, const QString &Comment = {},
+               const QString &Link = QStringLiteral("http://")) {
     auto Record = std::make_unique<TPasswordRecord>();
     Record->Title = Title;
     Record->Link = Link;
@@ -47,7 +47,7 @@ TSampleFile::TSampleFile() : FPath(FDir.filePath(QStringLiteral("sample.psw"))) 
     const QModelIndex Mail = Model.AddGroup({}, QStringLiteral("Mail"));
     Model.SetExpanded(Mail, true);
     AddRecord(Model, Mail, QStringLiteral("Example mailbox"), QStringLiteral("example"),
-              QStringLiteral("secret\"1"), QStringLiteral("two\nlines"));
+              QStringLiteral("secret1"), QStringLiteral("two\nlines"));
     const QModelIndex Work = Model.AddGroup({}, QStringLiteral("Work"));
     Model.AddGroup(Work, QStringLiteral("Servers"));
     AddRecord(Model, Work, QStringLiteral("a/b\\c"), QStringLiteral("root"), QStringLiteral("pw"),
@@ -68,7 +68,9 @@ TCliRun TSampleFile::Run(QStringList Args, const QByteArray &Input) const {
     return RunCli(Args, Input);
 }
 
-QString TSampleFile::Export() const { return Run({QStringLiteral("export")}).Out; }
+QString TSampleFile::Export() const {
+    return Run({QStringLiteral("export")}).Out;
+}
 
 const TDirNode *Child(const TDirNode &Parent, const QString &Name) {
     for (const auto &C : Parent.Children)

@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <ostream>
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString &Text, std::ostream *Out) { *Out << Text.toStdString(); }
 
 struct TCliRun {
     int Code = -1;
@@ -25,7 +29,7 @@ TLoaded Load(const QString &FileName, const QString &Password);
 
 // The sample directory, sealed with "master":
 //   Mail/                 (expanded)
-//     Example mailbox     login "example", password "secret\"1", comment "two\nlines"
+//     Example mailbox     login "example", password "secret1", comment "two\nlines"
 //   Work/
 //     Servers/            (empty)
 //     a/b\c               link "https://a.example", login "root"

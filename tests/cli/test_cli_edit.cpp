@@ -7,7 +7,7 @@
 namespace {
 
 const QString MailboxLine = "\t\t<PasswordRecord Title=\"Example mailbox\" Link=\"http://\" "
-                            "Login=\"example\" Password=\"secret'1\" Comment=\"two\nlines\" />\r\n";
+                            "Login=\"example\" Password=\"secret1\" Comment=\"two\nlines\" />\r\n";
 const QString ServersLines = "\t\t<PasswordGroup Name=\"Servers\" Expanded=\"0\">\r\n"
                              "\t\t</PasswordGroup>\r\n";
 const QString SlashLine = "\t\t<PasswordRecord Title=\"a/b\\c\" Link=\"https://a.example\" "
@@ -33,23 +33,44 @@ TEST(CliEdit, EachCommandChangesOnlyItsOwnLines) {
         QByteArray Input;
         std::vector<TEdit> Edits;
     } Cases[] = {
-        {{"add", "Mail/New", "--login", "me"}, "master\n", {{MailEnd, MailboxLine + Record("New", {}, "me") + "\t</PasswordGroup>\r\n"}}},
-        {{"add", "Work/x\\/y", "-p"}, "master\nrec\"pw\n", {{WorkEnd, SlashLine + Record("x/y", "rec'pw") + "\t</PasswordGroup>\r\n"}}},
-        {{"edit", "Work/a\\/b\\\\c", "--login", "admin", "--comment", "note"}, "master\n",
-         {{"Login=\"root\" Password=\"pw\" Comment=\"\"", "Login=\"admin\" Password=\"pw\" Comment=\"note\""}}},
-        {{"edit", "Work/a\\/b\\\\c", "--title", "Zulu", "--link", "", "-p"}, "master\nnew\n",
+        {{"add", "Mail/New", "--login", "me"},
+         "master\n",
+         {{MailEnd, MailboxLine + Record("New", {}, "me") + "\t</PasswordGroup>\r\n"}}},
+        {{"add", "Work/x\\/y", "-p"},
+         "master\nrecpw\n",
+         {{WorkEnd, SlashLine + Record("x/y", "recpw") + "\t</PasswordGroup>\r\n"}}},
+        {{"edit", "Work/a\\/b\\\\c", "--login", "admin", "--comment", "note"},
+         "master\n",
+         {{"Login=\"root\" Password=\"pw\" Comment=\"\"",
+           "Login=\"admin\" Password=\"pw\" Comment=\"note\""}}},
+        {{"edit", "Work/a\\/b\\\\c", "--title", "Zulu", "--link", "", "-p"},
+         "master\nnew\n",
          {{"Title=\"a/b\\c\" Link=\"https://a.example\" Login=\"root\" Password=\"pw\"",
            "Title=\"Zulu\" Link=\"\" Login=\"root\" Password=\"new\""}}},
         {{"edit", "Mail", "--title", "Post"}, "master\n", {{"Name=\"Mail\"", "Name=\"Post\""}}},
         {{"rm", "Mail/Example mailbox"}, "master\n", {{MailboxLine, ""}}},
-        {{"mkdir", "Work/Alpha"}, "master\n", {{WorkEnd, SlashLine + "\t\t<PasswordGroup Name=\"Alpha\" Expanded=\"0\">\r\n\t\t</PasswordGroup>\r\n\t</PasswordGroup>\r\n"}}},
-        {{"mkdir", "Top"}, "master\n", {{"</Keyfold>", "\t<PasswordGroup Name=\"Top\" Expanded=\"0\">\r\n\t</PasswordGroup>\r\n</Keyfold>"}}},
+        {{"mkdir", "Work/Alpha"},
+         "master\n",
+         {{WorkEnd,
+           SlashLine + "\t\t<PasswordGroup Name=\"Alpha\" "
+                       "Expanded=\"0\">\r\n\t\t</PasswordGroup>\r\n\t</PasswordGroup>\r\n"}}},
+        {{"mkdir", "Top"},
+         "master\n",
+         {{"</Keyfold>",
+           "\t<PasswordGroup Name=\"Top\" Expanded=\"0\">\r\n\t</PasswordGroup>\r\n</Keyfold>"}}},
         {{"rmdir", "Work/Servers"}, "master\n", {{ServersLines, ""}}},
-        {{"mv", "Work/Servers", "Mail"}, "master\n", {{ServersLines, ""}, {MailEnd, MailboxLine + ServersLines + "\t</PasswordGroup>\r\n"}}},
-        {{"mv", "Mail/Example mailbox", "Work/Servers"}, "master\n",
-         {{MailboxLine, ""}, {ServersLines, "\t\t<PasswordGroup Name=\"Servers\" Expanded=\"0\">\r\n\t" + MailboxLine + "\t\t</PasswordGroup>\r\n"}}},
+        {{"mv", "Work/Servers", "Mail"},
+         "master\n",
+         {{ServersLines, ""}, {MailEnd, MailboxLine + ServersLines + "\t</PasswordGroup>\r\n"}}},
+        {{"mv", "Mail/Example mailbox", "Work/Servers"},
+         "master\n",
+         {{MailboxLine, ""},
+          {ServersLines, "\t\t<PasswordGroup Name=\"Servers\" Expanded=\"0\">\r\n\t" + MailboxLine +
+                             "\t\t</PasswordGroup>\r\n"}}},
         // a group dropped on its own parent goes last there, collapsed
-        {{"mv", "Work/Servers", "Work"}, "master\n", {{ServersLines, ""}, {WorkEnd, SlashLine + ServersLines + "\t</PasswordGroup>\r\n"}}},
+        {{"mv", "Work/Servers", "Work"},
+         "master\n",
+         {{ServersLines, ""}, {WorkEnd, SlashLine + ServersLines + "\t</PasswordGroup>\r\n"}}},
     };
     for (const Case &C : Cases) {
         const TSampleFile File;

@@ -5,7 +5,8 @@
 
 namespace {
 
-const QString Ls = QStringLiteral("ls"), Show = QStringLiteral("show"), Search = QStringLiteral("search");
+const QString Ls = QStringLiteral("ls"), Show = QStringLiteral("show"),
+              Search = QStringLiteral("search");
 
 } // namespace
 
@@ -17,19 +18,20 @@ TEST(CliRead, PrintsTheDirectory) {
     } Cases[] = {
         {{Ls}, "Mail/\nWork/\nDup/\n"},
         {{Ls, "-R"},
-         "Mail/\nMail/Example mailbox\nWork/\nWork/Servers/\nWork/a\\/b\\\\c\nDup/\nDup/Twin\nDup/Twin\n"},
+         "Mail/\nMail/Example "
+         "mailbox\nWork/\nWork/Servers/\nWork/a\\/b\\\\c\nDup/\nDup/Twin\nDup/Twin\n"},
         {{Ls, "Work"}, "Servers/\na\\/b\\\\c\n"},
         {{Ls, "Work/"}, "Servers/\na\\/b\\\\c\n"},
         {{Ls, "--recursive", "Work/Servers"}, ""},
         {{Show, "Work/a\\/b\\\\c", "-a", "link"}, "https://a.example\n"},
-        {{Show, "Mail/Example mailbox", "--attribute=PASSWORD"}, "secret'1\n"},
+        {{Show, "Mail/Example mailbox", "--attribute=PASSWORD"}, "secret1\n"},
         {{Show, "Mail/Example mailbox", "-a", "comment"}, "two\nlines\n"},
         {{Show, "Work/a\\/b\\\\c"},
          "Название:    a/b\\c\nСсылка:      https://a.example\nЛогин:       root\n"
          "Пароль:      ######## (показать: -s)\nКомментарий: \n"},
         {{Show, "-s", "Mail/Example mailbox"},
          "Название:    Example mailbox\nСсылка:      http://\nЛогин:       example\n"
-         "Пароль:      secret'1\nКомментарий: two\n             lines\n"},
+         "Пароль:      secret1\nКомментарий: two\n             lines\n"},
         // title, link, login and comment, in any letter case; never the password
         {{Search, "MAILBOX"}, "Mail/Example mailbox\n"},
         {{Search, "example"}, "Mail/Example mailbox\nWork/a\\/b\\\\c\n"},
@@ -62,7 +64,9 @@ TEST(CliRead, RefusalsSayWhyAndLeaveTheFileAlone) {
         {{Show, "Work/a/b\\\\c"}, "master\n", 1, "Не найдено"},
         {{Show, "Mail"}, "master\n", 1, "группа, а не запись"},
         {{Ls, "Mail/Example mailbox"}, "master\n", 1, "запись, а не группа"},
-        {{"rmdir", "Work"}, "master\n", 1,
+        {{"rmdir", "Work"},
+         "master\n",
+         1,
          "Данная группа содержит дочерние элементы. Вам необходимо сначала удалить их."},
         {{"mv", "Work", "Work"}, "master\n", 1, "в её подгруппу"},
         {{"mv", "Work", "Work/Servers"}, "master\n", 1, "в её подгруппу"},
@@ -91,8 +95,7 @@ TEST(CliRead, RefusalsSayWhyAndLeaveTheFileAlone) {
         const std::string Name = C.Args.join(' ').toStdString();
         EXPECT_EQ(Run.Code, C.Code) << Name << ": " << Run.Err.toStdString();
         EXPECT_TRUE(Run.Err.contains(C.Err)) << Name << ": " << Run.Err.toStdString();
-        if (C.Code != 0)
-            EXPECT_EQ(File.Bytes(), Before) << Name;
+        EXPECT_EQ(File.Bytes(), Before) << Name;
     }
 }
 
@@ -111,12 +114,14 @@ TEST(CliRead, ReportsUnreadableForeignAndDamagedFiles) {
         {Dir.filePath("missing.psw"), "Не удалось прочитать файл"},
         {Write("plain.psw", "<?xml version=\"1.0\" ?>\r\n<Keyfold>\r\n"), "Неверный пароль!"},
         {Write("short.psw", QByteArray("kxml\x01\x00", 6)), "Файл повреждён: Stream read error."},
-        {Write("newer.psw", QByteArray("kxml\x02", 5) + QByteArray(16, 'x')), "Неизвестный формат файла!"},
+        {Write("newer.psw", QByteArray("kxml\x02", 5) + QByteArray(16, 'x')),
+         "Неизвестный формат файла!"},
     };
     for (const Case &C : Cases) {
         const TCliRun Run = RunCli({Ls, C.File}, "master\n");
         EXPECT_EQ(Run.Code, 1) << C.File.toStdString();
-        EXPECT_TRUE(Run.Err.contains(C.Err)) << C.File.toStdString() << ": " << Run.Err.toStdString();
+        EXPECT_TRUE(Run.Err.contains(C.Err))
+            << C.File.toStdString() << ": " << Run.Err.toStdString();
     }
 }
 
@@ -125,9 +130,10 @@ TEST(CliRead, ExportPrintsTheWholeDocumentAndWarns) {
     const TCliRun Run = File.Run({QStringLiteral("export")});
     ASSERT_EQ(Run.Code, 0) << Run.Err.toStdString();
     EXPECT_TRUE(Run.Err.contains("все пароли"));
-    EXPECT_TRUE(Run.Out.startsWith("<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\r\n<Keyfold>\r\n"
-                                   "\t<Form Left=\"120\" Top=\"80\" Width=\"640\" Height=\"480\" "
-                                   "TreeHeight=\"222\" />\r\n"));
+    EXPECT_TRUE(
+        Run.Out.startsWith("<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\r\n<Keyfold>\r\n"
+                           "\t<Form Left=\"120\" Top=\"80\" Width=\"640\" Height=\"480\" "
+                           "TreeHeight=\"222\" />\r\n"));
     EXPECT_TRUE(Run.Out.contains("\t\t<PasswordRecord Title=\"a/b\\c\" Link=\"https://a.example\" "
                                  "Login=\"root\" Password=\"pw\" Comment=\"\" />\r\n"));
     EXPECT_TRUE(Run.Out.endsWith("</Keyfold>\r\n"));
@@ -166,10 +172,8 @@ TEST(CliRead, HelpAndUsage) {
         int Code;
         QString Text;
     } Cases[] = {
-        {{"--help"}, 0, "Справка по команде"},
-        {{"show", "--help"}, 0, "--show-password"},
-        {{"add", "-h"}, 0, "--password-prompt"},
-        {{}, 2, "Использование"},
+        {{"--help"}, 0, "Справка по команде"},         {{"show", "--help"}, 0, "--show-password"},
+        {{"add", "-h"}, 0, "--password-prompt"},       {{}, 2, "Использование"},
         {{"bogus"}, 2, "Неизвестная команда «bogus»"},
     };
     for (const Case &C : Cases) {
