@@ -16,7 +16,7 @@ std::optional<QString> NewRecordPassword(const TArgs &Args, TPasswordInput &Inpu
     if (Args.Has(QStringLiteral("password-prompt")))
         return Input.Ask(QStringLiteral("Введите пароль записи:"));
     if (Args.Has(QStringLiteral("generate")))
-        return GeneratePassword(Args);
+        return GenerateFromOptions(Args);
     return std::nullopt;
 }
 
@@ -26,8 +26,7 @@ void CheckRecordOptions(const TArgs &Args) {
         throw UsageError(QStringLiteral("-p и -g нельзя указать вместе"));
     if (HasGeneratorOption(Args) && !Args.Has(QStringLiteral("generate")))
         throw UsageError(QStringLiteral("параметры генератора действуют только вместе с -g"));
-    if (Args.Has(QStringLiteral("generate")))
-        GeneratePassword(Args); // refuses a bad length before the master password is asked
+    CheckGeneratorOptions(Args);
 }
 
 void ApplyRecordOptions(const TArgs &Args, TPasswordRecord &Record, TPasswordInput &Input) {

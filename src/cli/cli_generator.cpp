@@ -1,31 +1,13 @@
 #include "cli/cli_generator.h"
-#include <QRandomGenerator>
+#include "editing/password_generator.h"
 
 namespace {
 
 constexpr int DefaultLength = 10;
-constexpr int MaxLength = 1024;
 const char *const ClassOptions[] = {"lower", "upper", "digits", "special"};
 
-// TODO(cli): replace by the generator core (src/editing/password_generator.h) once it lands.
-QString AlphabetOf(bool Lower, bool Upper, bool Digits, bool Special) {
-    QString Alphabet;
-    if (Lower)
-        Alphabet += QStringLiteral("qwertyuiopasdfghjklzxcvbnm");
-    if (Upper)
-        Alphabet += QStringLiteral("QWERTYUIOPASDFGHJKLZXCVBNM");
-    if (Digits)
-        Alphabet += QStringLiteral("0123456789");
-    if (Special)
-        Alphabet += QStringLiteral("~!@#$%^&*()_+|`-=\\/?'\";:[]{}");
-    return Alphabet;
-}
-
-QString Draw(const QString &Alphabet, int Length) {
-    QString Password;
-    for (int I = 0; I < Length; ++I)
-        Password += Alphabet[int(QRandomGenerator::system()->bounded(quint32(Alphabet.size())))];
-    return Password;
+int Length(const TArgs &Args) {
+    return Args.IntValue(QStringLiteral("length"), DefaultLength, 1, MaxPasswordSize);
 }
 
 } // namespace
@@ -33,14 +15,16 @@ QString Draw(const QString &Alphabet, int Length) {
 std::vector<TOptionSpec> GeneratorOptions() {
     return {
         {QStringLiteral("length"), QLatin1Char('L'), QStringLiteral("N"),
-         QStringLiteral("длина пароля, 1-1024 (по умолчанию 10)")},
+         QStringLiteral("длина пароля, 1-%1 (по умолчанию %2)")
+             .arg(MaxPasswordSize)
+             .arg(DefaultLength)},
         {QStringLiteral("lower"), {}, {}, QStringLiteral("маленькие буквы (ab...z)")},
         {QStringLiteral("upper"), {}, {}, QStringLiteral("большие буквы (AB...Z)")},
         {QStringLiteral("digits"), {}, {}, QStringLiteral("цифры (01...9)")},
         {QStringLiteral("special"),
          {},
          {},
-         QStringLiteral("спецсимволы (~!@#$%^&*()_+|`-=\\/?'\";:[]{})")},
+         QStringLiteral("спецсимволы (%1)").arg(QLatin1String(charclass::Special))},
     };
 }
 
@@ -53,15 +37,18 @@ bool HasGeneratorOption(const TArgs &Args) {
     return false;
 }
 
-QString GeneratePassword(const TArgs &Args) {
-    const int Length = Args.IntValue(QStringLiteral("length"), DefaultLength, 1, MaxLength);
-    bool Any = false;
-    for (const char *Name : ClassOptions)
-        Any = Any || Args.Has(QLatin1String(Name));
-    const auto Use = [&](const char *Name, bool Default) {
-        return Any ? Args.Has(QLatin1String(Name)) : Default;
-    };
-    return Draw(AlphabetOf(Use("lower", true), Use("upper", true), Use("digits", true),
-                           Use("special", false)),
-                Length);
+
+void CheckGeneratorOptions(const TArgs &Args) {
+    Length(Args);
+}
+
+QString GenerateFromOptions(const TArgs &Args) {
+    TCharClasses Classes;
+    Classes.Lower = Args.Has(QStringLiteral("lower"));
+    Classes.Upper = Args.Has(QStringLiteral("upper"));
+    Classes.Digits = Args.Has(QStringLiteral("digits"));
+    Classes.Special = Args.Has(QStringLiteral("special"));
+    if (!Classes.Lower && !Classes.Upper && !Classes.Digits && !Classes.Special)
+        Classes.Lower = Classes.Upper = Classes.Digits = true; // letters and digits
+    return GeneratePassword(BuildAlphabet(Classes), Length(Args));
 }

@@ -5,5 +5,7 @@
 
 std::vector<TOptionSpec> GeneratorOptions();
 bool HasGeneratorOption(const TArgs &Args);
+// Refuses a length outside 1 to the generator's maximum (a usage error).
+void CheckGeneratorOptions(const TArgs &Args);
 // One password drawn as the options of Args ask.
-QString GeneratePassword(const TArgs &Args);
+QString GenerateFromOptions(const TArgs &Args);

@@ -114,6 +114,6 @@ int RunExport(const TArgs &Args) {
 int RunGenerate(const TArgs &Args) {
     const int Count = Args.IntValue(QStringLiteral("count"), 1, 1, 100);
     for (int I = 0; I < Count; ++I)
-        PrintOut(GeneratePassword(Args) + QLatin1Char('\n'));
+        PrintOut(GenerateFromOptions(Args) + QLatin1Char('\n'));
     return ExitSuccess;
 }
