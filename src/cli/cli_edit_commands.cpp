@@ -76,19 +76,17 @@ int RunCreate(const TArgs &Args) {
 
 int RunAdd(const TArgs &Args) {
     CheckRecordOptions(Args);
-    TPasswordInput Input;
-    TCliSession Session(Args.Positional(0), Input);
-    const TNewNodePath Place = ResolveNewNode(Session.Root(), Args.Positional(1));
-    if (!Place.Parent->Parent)
-        throw Failure(
-            QStringLiteral("Запись хранится только в группе: укажите путь Группа/Название"));
-    auto Record = std::make_unique<TPasswordRecord>();
-    Record->Title = Place.Name;
-    ApplyRecordOptions(Args, *Record, Input);
-    TDirectoryModel &Model = Session.Model();
-    Model.AddRecord(IndexOfGroup(Model, *Place.Parent), std::move(Record));
-    Session.Save();
-    return ExitSuccess;
+    return ChangeDirectory(Args, [&](TCliSession &Session) {
+        const TNewNodePath Place = ResolveNewNode(Session.Root(), Args.Positional(1));
+        if (!Place.Parent->Parent)
+            throw Failure(
+                QStringLiteral("Запись хранится только в группе: укажите путь Группа/Название"));
+        auto Record = std::make_unique<TPasswordRecord>();
+        Record->Title = Place.Name;
+        ApplyRecordOptions(Args, *Record, Session.Input());
+        TDirectoryModel &Model = Session.Model();
+        Model.AddRecord(IndexOfGroup(Model, *Place.Parent), std::move(Record));
+    });
 }
 
 int RunEdit(const TArgs &Args) {
@@ -97,81 +95,75 @@ int RunEdit(const TArgs &Args) {
     const bool Fields = Args.Options.size() > (Title ? 1 : 0);
     if (!Title && !Fields)
         throw UsageError(QStringLiteral("edit: не указано, что изменить"));
-    TPasswordInput Input;
-    TCliSession Session(Args.Positional(0), Input);
-    TDirectoryModel &Model = Session.Model();
-    const TDirNode &Node = ResolvePath(Session.Root(), Args.Positional(1));
-    if (!Node.Parent)
-        throw UsageError(QStringLiteral("edit: не указан путь"));
-    if (!Node.IsRecord() && Fields)
-        throw Failure(QStringLiteral("У группы можно изменить только название (--title)"));
-    if (Node.IsRecord())
-        ApplyRecordOptions(Args, *Model.Record(Model.IndexOf(&Node)), Input);
-    if (Title) {
-        const QString Name = Args.Value(QStringLiteral("title"));
-        RequireFreeName(*Node.Parent, Name, &Node);
-        Rename(Model, Node, Name);
-    }
-    Session.Save();
-    return ExitSuccess;
+    return ChangeDirectory(Args, [&](TCliSession &Session) {
+        TDirectoryModel &Model = Session.Model();
+        const TDirNode &Node = ResolvePath(Session.Root(), Args.Positional(1));
+        if (!Node.Parent)
+            throw UsageError(QStringLiteral("edit: не указан путь"));
+        if (!Node.IsRecord() && Fields)
+            throw Failure(QStringLiteral("У группы можно изменить только название (--title)"));
+        if (Node.IsRecord())
+            ApplyRecordOptions(Args, *Model.Record(Model.IndexOf(&Node)), Session.Input());
+        if (Title) {
+            const QString Name = Args.Value(QStringLiteral("title"));
+            RequireFreeName(*Node.Parent, Name, &Node);
+            Rename(Model, Node, Name);
+        }
+    });
 }
 
 int RunRm(const TArgs &Args) {
-    TPasswordInput Input;
-    TCliSession Session(Args.Positional(0), Input);
-    const TDirNode &Node = ResolveRecord(Session.Root(), Args.Positional(1));
-    Session.Model().DeleteRecord(Session.Model().IndexOf(&Node));
-    Session.Save();
-    return ExitSuccess;
+    return ChangeDirectory(Args, [&](TCliSession &Session) {
+        const TDirNode &Node = ResolveRecord(Session.Root(), Args.Positional(1));
+        Session.Model().DeleteRecord(Session.Model().IndexOf(&Node));
+    });
 }
 
 int RunMkdir(const TArgs &Args) {
-    TPasswordInput Input;
-    TCliSession Session(Args.Positional(0), Input);
-    const TNewNodePath Place = ResolveNewNode(Session.Root(), Args.Positional(1));
-    TDirectoryModel &Model = Session.Model();
-    Model.AddGroup(IndexOfGroup(Model, *Place.Parent), Place.Name);
-    Session.Save();
-    return ExitSuccess;
+    return ChangeDirectory(Args, [&](TCliSession &Session) {
+        const TNewNodePath Place = ResolveNewNode(Session.Root(), Args.Positional(1));
+        TDirectoryModel &Model = Session.Model();
+        Model.AddGroup(IndexOfGroup(Model, *Place.Parent), Place.Name);
+    });
 }
 
 int RunRmdir(const TArgs &Args) {
-    TPasswordInput Input;
-    TCliSession Session(Args.Positional(0), Input);
-    const TDirNode &Group = ResolveGroup(Session.Root(), Args.Positional(1));
-    if (!Group.Parent)
-        throw UsageError(QStringLiteral("rmdir: не указана группа"));
-    if (!Session.Model().DeleteGroup(Session.Model().IndexOf(&Group)))
-        throw Failure(QStringLiteral("Данная группа содержит дочерние элементы. Вам необходимо "
-                                     "сначала удалить их."));
-    Session.Save();
-    return ExitSuccess;
+    return ChangeDirectory(Args, [&](TCliSession &Session) {
+        const TDirNode &Group = ResolveGroup(Session.Root(), Args.Positional(1));
+        if (!Group.Parent)
+            throw UsageError(QStringLiteral("rmdir: не указана группа"));
+        if (!Session.Model().DeleteGroup(Session.Model().IndexOf(&Group)))
+            throw Failure(QStringLiteral("Данная группа содержит дочерние элементы. Вам "
+                                         "необходимо сначала удалить их."));
+    });
 }
 
 int RunMv(const TArgs &Args) {
-    TPasswordInput Input;
-    TCliSession Session(Args.Positional(0), Input);
-    TDirectoryModel &Model = Session.Model();
-    const TDirNode &Node = ResolvePath(Session.Root(), Args.Positional(1));
-    const TDirNode &Target = ResolveGroup(Session.Root(), Args.Positional(2));
-    if (!Node.Parent)
-        throw UsageError(QStringLiteral("mv: не указано, что переместить"));
-    if (!Target.Parent)
-        throw Failure(QStringLiteral("В корень файла ничего нельзя переместить: укажите группу"));
-    const QModelIndex Source = Model.IndexOf(&Node);
-    const QModelIndex Destination = Model.IndexOf(&Target);
-    if (!Model.CanMove(Source, Destination))
-        throw Failure(QStringLiteral("Группу нельзя переместить в неё саму или в её подгруппу"));
-    RequireFreeName(Target, Node.Text, &Node);
-    Model.MoveSubtree(Source, Destination);
-    Session.Save();
-    return ExitSuccess;
+    return ChangeDirectory(Args, [&](TCliSession &Session) {
+        TDirectoryModel &Model = Session.Model();
+        const TDirNode &Node = ResolvePath(Session.Root(), Args.Positional(1));
+        const TDirNode &Target = ResolveGroup(Session.Root(), Args.Positional(2));
+        if (!Node.Parent)
+            throw UsageError(QStringLiteral("mv: не указано, что переместить"));
+        if (!Target.Parent)
+            throw Failure(
+                QStringLiteral("В корень файла ничего нельзя переместить: укажите группу"));
+        const QModelIndex Source = Model.IndexOf(&Node);
+        const QModelIndex Destination = Model.IndexOf(&Target);
+        if (!Model.CanMove(Source, Destination))
+            throw Failure(
+                QStringLiteral("Группу нельзя переместить в неё саму или в её подгруппу"));
+        RequireFreeName(Target, Node.Text, &Node);
+        Model.MoveSubtree(Source, Destination);
+    });
 }
 
 int RunPasswd(const TArgs &Args) {
-    TPasswordInput Input;
-    TCliSession Session(Args.Positional(0), Input, QStringLiteral("Введите старый пароль:"));
-    Session.SetMasterPassword(AskNewMasterPassword(Input, QStringLiteral("Введите новый пароль:")));
-    Session.Save();
-    return ExitSuccess;
+    return ChangeDirectory(
+        Args,
+        [](TCliSession &Session) {
+            Session.SetMasterPassword(
+                AskNewMasterPassword(Session.Input(), QStringLiteral("Введите новый пароль:")));
+        },
+        QStringLiteral("Введите старый пароль:"));
 }

@@ -37,7 +37,6 @@ bool HasGeneratorOption(const TArgs &Args) {
     return false;
 }
 
-
 void CheckGeneratorOptions(const TArgs &Args) {
     Length(Args);
 }

@@ -58,8 +58,7 @@ QString Indented(QString Value, int Width) {
 } // namespace
 
 int RunLs(const TArgs &Args) {
-    TPasswordInput Input;
-    TCliSession Session(Args.Positional(0), Input);
+    TCliSession Session(Args.Positional(0));
     const TDirNode &Group = ResolveGroup(Session.Root(), Args.Positional(1));
     List(Group, QString(), Args.Has(QStringLiteral("recursive")));
     return ExitSuccess;
@@ -74,8 +73,7 @@ int RunShow(const TArgs &Args) {
     if (Args.Has(QStringLiteral("attribute")) && !Only)
         throw UsageError(QStringLiteral("-a: ожидается title, link, login, password или comment"));
 
-    TPasswordInput Input;
-    TCliSession Session(Args.Positional(0), Input);
+    TCliSession Session(Args.Positional(0));
     const TPasswordRecord &Record = *ResolveRecord(Session.Root(), Args.Positional(1)).Record;
     if (Only) {
         PrintOut(Record.*Only->Member + QLatin1Char('\n'));
@@ -95,15 +93,13 @@ int RunShow(const TArgs &Args) {
 }
 
 int RunSearch(const TArgs &Args) {
-    TPasswordInput Input;
-    TCliSession Session(Args.Positional(0), Input);
+    TCliSession Session(Args.Positional(0));
     Search(Session.Root(), Args.Positional(1));
     return ExitSuccess;
 }
 
 int RunExport(const TArgs &Args) {
-    TPasswordInput Input;
-    TCliSession Session(Args.Positional(0), Input);
+    TCliSession Session(Args.Positional(0));
     PrintErr(QStringLiteral("Внимание: этот текст содержит все пароли файла в открытом виде. "
                             "Не оставляйте его на диске и не пересылайте.\n"));
     const QByteArray Text = Session.DocumentText();

@@ -1,8 +1,8 @@
 #include "cli/cli_session.h"
 #include "cli/cli_error.h"
 
-TCliSession::TCliSession(const QString &FileName, TPasswordInput &Input, const QString &Prompt)
-    : FFileName(FileName), FPassword(Input.Ask(Prompt)) {
+TCliSession::TCliSession(const QString &FileName, const QString &Prompt)
+    : FFileName(FileName), FPassword(FInput.Ask(Prompt)) {
     const TLoadResult Result = LoadDirectory(FFileName, FPassword, FModel);
     switch (Result.Outcome) {
     case TLoadOutcome::Loaded:
@@ -28,6 +28,14 @@ QByteArray TCliSession::DocumentText() const {
     Writer.Create("windows-1251");
     WriteDirectory(Writer, FModel, FGeometry);
     return QByteArray::fromStdString(Writer.Text);
+}
+
+int ChangeDirectory(const TArgs &Args, const std::function<void(TCliSession &)> &Change,
+                    const QString &Prompt) {
+    TCliSession Session(Args.Positional(0), Prompt);
+    Change(Session);
+    Session.Save();
+    return ExitSuccess;
 }
 
 QString AskNewMasterPassword(TPasswordInput &Input, const QString &FirstPrompt) {
