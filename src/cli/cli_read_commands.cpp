@@ -26,28 +26,34 @@ QString ListEntry(const TDirNode &Node, const QString &Prefix) {
     return Prefix + EscapeName(Node.Text) + (Node.IsRecord() ? QString() : QStringLiteral("/"));
 }
 
-void List(const TDirNode &Group, const QString &Prefix, bool Recursive) {
-    for (const auto &Child : Group.Children) {
-        PrintOut(ListEntry(*Child, Prefix) + QLatin1Char('\n'));
-        if (Recursive && !Child->IsRecord())
-            List(*Child, ListEntry(*Child, Prefix), true);
+// The entries of Group, or with Recursive its whole subtree as paths relative to it. The walk
+// keeps no recursion, so a tree of any depth is listed.
+void List(const TDirNode &Group, bool Recursive) {
+    if (!Recursive) {
+        for (const auto &Child : Group.Children)
+            PrintOut(ListEntry(*Child, QString()) + QLatin1Char('\n'));
+        return;
     }
+    QStringList Prefixes{QString()};
+    VisitSubtree(
+        Group,
+        [&](const TDirNode &Node) {
+            const QString Entry = ListEntry(Node, Prefixes.last());
+            PrintOut(Entry + QLatin1Char('\n'));
+            if (!Node.IsRecord())
+                Prefixes << Entry;
+        },
+        [&](const TDirNode &Node) {
+            if (!Node.IsRecord())
+                Prefixes.removeLast();
+        });
 }
 
-void Search(const TDirNode &Group, const QString &Text) {
-    for (const auto &Child : Group.Children) {
-        if (!Child->IsRecord()) {
-            Search(*Child, Text);
-            continue;
-        }
-        const TPasswordRecord &R = *Child->Record;
-        for (const QString *Field : {&R.Title, &R.Link, &R.Login, &R.Comment}) {
-            if (Field->contains(Text, Qt::CaseInsensitive)) {
-                PrintOut(NodePath(*Child) + QLatin1Char('\n'));
-                break;
-            }
-        }
-    }
+bool Matches(const TPasswordRecord &R, const QString &Text) {
+    for (const QString *Field : {&R.Title, &R.Link, &R.Login, &R.Comment})
+        if (Field->contains(Text, Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 // Continuation lines of a multi-line value line up under its first line.
@@ -60,7 +66,7 @@ QString Indented(QString Value, int Width) {
 int RunLs(const TArgs &Args) {
     TCliSession Session(Args.Positional(0));
     const TDirNode &Group = ResolveGroup(Session.Root(), Args.Positional(1));
-    List(Group, QString(), Args.Has(QStringLiteral("recursive")));
+    List(Group, Args.Has(QStringLiteral("recursive")));
     return ExitSuccess;
 }
 
@@ -94,7 +100,10 @@ int RunShow(const TArgs &Args) {
 
 int RunSearch(const TArgs &Args) {
     TCliSession Session(Args.Positional(0));
-    Search(Session.Root(), Args.Positional(1));
+    VisitSubtree(Session.Root(), [&](const TDirNode &Node) {
+        if (Node.IsRecord() && Matches(*Node.Record, Args.Positional(1)))
+            PrintOut(NodePath(Node) + QLatin1Char('\n'));
+    });
     return ExitSuccess;
 }
 
