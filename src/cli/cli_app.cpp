@@ -51,8 +51,7 @@ std::vector<TCommandSpec> MakeCommands() {
               "вывести одно поле как есть: title, link, login, password, comment")},
          RunShow},
         {"search",
-         "Пути записей, у которых название, ссылка, логин или комментарий содержат TEXT (без учёта "
-         "регистра).",
+         "Ищет TEXT в названии, ссылке, логине и комментарии записей (регистр не важен).",
          {Arg("FILE"), Arg("TEXT")},
          {},
          RunSearch},

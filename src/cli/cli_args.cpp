@@ -107,7 +107,8 @@ TArgs ParseArguments(const TCommandSpec &Spec, const QStringList &Words) {
         return Args;
     if (Args.Positionals.size() < RequiredCount(Spec) ||
         Args.Positionals.size() > qsizetype(Spec.Arguments.size()))
-        throw UsageError(QStringLiteral("Использование: %1").arg(CommandUsage(Spec)));
+        throw UsageError(QStringLiteral("Использование: %1\nСправка: keyfold-cli %2 --help")
+                             .arg(CommandUsage(Spec), Spec.Name));
     return Args;
 }
 
