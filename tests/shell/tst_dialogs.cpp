@@ -17,10 +17,13 @@ void Answering(const std::function<void(T *)> &Answer, const std::function<void(
     QTimer Poll;
     bool Done = false;
     QObject::connect(&Poll, &QTimer::timeout, [&] {
-        if (auto *Dialog = qobject_cast<T *>(QApplication::activeModalWidget()); Dialog && !Done) {
-            Done = true;
-            Answer(Dialog);
-        }
+        auto *Dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!Dialog || Done || !Dialog->isActiveWindow())
+            return; // answer once the dialog has the focus, as a person would
+        Done = true;
+        Answer(Dialog);
+        if (QTest::currentTestFailed())
+            Dialog->done(QDialog::Rejected); // a failed check must not leave it waiting
     });
     Poll.start(10);
     Ask();

@@ -292,6 +292,28 @@ private slots:
         QCOMPARE(G.TopLevel(), QStringList({"Новая группа", "Not written"}));
     }
 
+    // Settings that cannot be written are reported, and the loaded directory stays open.
+    void LoadWithUnwritableSettings() {
+        TWindowFixture F;
+        const QString File = F.Path(QStringLiteral("settings.psw"));
+        F.CreateFile(File, QStringLiteral("abcd"));
+        const QByteArray Config = qgetenv("XDG_CONFIG_HOME");
+        const QString Blocked = F.Path(QStringLiteral("blocked"));
+        QDir().mkpath(Blocked);
+        QFile(Blocked + QStringLiteral("/Keyfold")).open(QIODevice::WriteOnly); // not a folder
+        qputenv("XDG_CONFIG_HOME", Blocked.toUtf8());
+        F.Dialogs.OpenNames.push_back(File);
+        F.Dialogs.Passwords.push_back(QStringLiteral("abcd"));
+        F.Window->Command(QStringLiteral("aOpen"))->trigger();
+        qputenv("XDG_CONFIG_HOME", Config);
+        const QStringList Shown = F.Dialogs.Asked(QStringLiteral("Exception"));
+        QCOMPARE(Shown.size(), 1);
+        QVERIFY2(Shown[0].startsWith(QStringLiteral("Unable to write to ")), qPrintable(Shown[0]));
+        QVERIFY(F.Session().FileOpen());
+        QVERIFY(F.Window->Tree()->isEnabled());
+        QVERIFY(F.Window->GroupToolBar()->isEnabled() && F.Window->RecordToolBar()->isEnabled());
+    }
+
     void ChangePasswordRefusals_data() {
         QTest::addColumn<QStringList>("Typed");
         QTest::addColumn<QString>("Message");

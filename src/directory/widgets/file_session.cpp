@@ -111,9 +111,17 @@ void TFileSession::aOpenExecute() {
         return;
     CloseFile();
     FFileName = *File;
-    FCommands.Execute(QStringLiteral("aLoad"));
-    if (FFileOpen)
-        FHost.SetNodeToolBarsEnabled(true);
+    const auto EnableWhenOpen = [this] {
+        if (FFileOpen)
+            FHost.SetNodeToolBarsEnabled(true);
+    };
+    try {
+        FCommands.Execute(QStringLiteral("aLoad"));
+    } catch (...) {
+        EnableWhenOpen(); // the settings file failed after the directory opened: keep it usable
+        throw;
+    }
+    EnableWhenOpen();
 }
 
 void TFileSession::LoadFailed(const QString &Caption, const QString &Text) {
@@ -152,10 +160,13 @@ void TFileSession::aLoadExecute() {
     FHost.SetDirectoryEnabled(true);
     SetEnabled("aClose", true);
     SetEnabled("aChangePassword", true);
-    FHost.RememberLastFile(FFileName);
     ShowFileStatus();
+    // Open only now that the whole tree is read, so a half-read tree is never saved; the
+    // settings come last: a settings file that cannot be written must not leave a directory
+    // that looks open but whose changes would never be saved.
     FFileOpen = true;
     SetEnabled("aGroupRootAdd", true);
+    FHost.RememberLastFile(FFileName);
 }
 
 void TFileSession::aSaveExecute() {
