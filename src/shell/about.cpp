@@ -1,8 +1,8 @@
 #include "shell/about.h"
 #include "editing/widgets/fit_text.h"
+#include "shell/image_list.h"
 #include "shell/service.h"
 #include "shell/version.h"
-#include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -97,7 +97,7 @@ TAboutBox::TAboutBox(QWidget *Owner, const TVersionRecord &Record)
 }
 
 void TAboutBox::FormCreate() {
-    ProgramIcon->setPixmap(QApplication::windowIcon().pixmap(QSize(49, 49)));
+    ProgramIcon->setPixmap(ApplicationIcon().pixmap(QSize(49, 49)));
     ProductName->setText(FRecord.ProductName);
     Version->setText(QStringLiteral("Version: ") + FRecord.FileVersion);
     Company->setText(QStringLiteral("Company: ") + FRecord.CompanyName);

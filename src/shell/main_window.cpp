@@ -1,4 +1,5 @@
 #include "shell/main_window.h"
+#include "shell/about.h"
 #include "shell/application_events.h"
 #include "shell/command_table.h"
 #include "shell/kfiles.h"
@@ -40,6 +41,7 @@ TfrmKeyfold::TfrmKeyfold(IUserDialogs &Dialogs, QWidget *Parent)
     FSession = std::make_unique<TFileSession>(FModel, alMain, FDialogs, Host);
     alMain["aExit"]->OnExecute = [this] { aExitExecute(); };
     FTray = new TTray(*this);
+    alMain["aAbout"]->OnExecute = [this] { aAboutExecute(); };
     ApplicationEvents1 = new TApplicationEvents(this, alMain);
     connect(ApplicationEvents1, &TApplicationEvents::Hint, this,
             &TfrmKeyfold::ApplicationEvents1Hint);
@@ -191,6 +193,11 @@ void TfrmKeyfold::closeEvent(QCloseEvent *Event) {
 void TfrmKeyfold::aExitExecute() {
     alMain.Execute(QStringLiteral("aSave"));
     close();
+}
+
+void TfrmKeyfold::aAboutExecute() {
+    TAboutBox AboutBox(this);
+    AboutBox.exec();
 }
 
 void TfrmKeyfold::ApplicationEvents1Hint(const QString &Hint) {

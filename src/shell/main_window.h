@@ -67,6 +67,7 @@ private:
     void WireTree();
     void FormCreate();
     void aExitExecute();
+    void aAboutExecute();
     void ApplicationEvents1Hint(const QString &Hint);
     void RestoreExpanded(const QModelIndex &Parent);
 

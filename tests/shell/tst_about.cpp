@@ -1,6 +1,7 @@
 #include "shell/about.h"
 #include "shell/service.h"
 #include "shell/version.h"
+#include "shell_helpers.h"
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -37,6 +38,7 @@ private slots:
         QVERIFY(QRegularExpression("^\\d+\\.\\d+\\.\\d+\\.\\d+$")
                     .match(version::ProductVersion)
                     .hasMatch());
+        QVERIFY(!Box.findChild<QLabel *>("ProgramIcon")->pixmap().isNull());
         QCOMPARE(LabelText(&Box, "ProductName"), QString("Keyfold"));
         QCOMPARE(LabelText(&Box, "Version"), QString("Version: ") + version::FileVersion);
         QCOMPARE(LabelText(&Box, "Label1"), QString("Author:"));
@@ -84,6 +86,37 @@ private slots:
         QCOMPARE(Box.exec(), int(QDialog::Accepted));
         QVERIFY(StillOpenAfterEscape);
         QCOMPARE(Opened.size(), 0);
+    }
+
+    // aAbout shows a fresh About window, modal and owned by the main window, also while the
+    // window is hidden; Ctrl+A reaches it.
+    void aboutCommandShowsTheBoxModally() {
+        IsolateSettings();
+        TWindowFixture F;
+        TfrmKeyfold &W = *F.Window;
+        int Shown = 0;
+        QTimer Poll;
+        Poll.setInterval(10);
+        connect(&Poll, &QTimer::timeout, [&] {
+            if (auto *Box = qobject_cast<TAboutBox *>(QApplication::activeModalWidget())) {
+                if (!Box->property("seen").toBool()) {
+                    Box->setProperty("seen", true);
+                    ++Shown;
+                    QCOMPARE(Box->parentWidget(), &W);
+                    QCOMPARE(Box->findChild<QLabel *>("ProductName")->text(), QString("Keyfold"));
+                }
+                QTest::keyClick(Box, Qt::Key_Return);
+            }
+        });
+        Poll.start();
+        QVERIFY(W.Command("aAbout")->Execute());
+        W.show();
+        W.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&W));
+        QTest::keyClick(&W, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(Shown, 2);
+        QVERIFY(W.findChildren<TAboutBox *>().isEmpty()); // each is gone once closed
+        QCOMPARE(F.Dialogs.Log, QStringList());
     }
 };
 
