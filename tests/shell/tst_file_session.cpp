@@ -3,6 +3,7 @@
 #include "shell_helpers.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QSplitter>
 #include <QTest>
 
 namespace {
@@ -259,6 +260,8 @@ private slots:
         F.Window->Tree()->expand(Outer);
         F.Window->Tree()->expand(Inner);
         F.Window->resize(420, 520);
+        auto *Splitter = F.Window->findChild<QSplitter *>(QStringLiteral("Splitter1"));
+        Splitter->setSizes({200, Splitter->height() - 200});
         F.Window->Command(QStringLiteral("aSave"))->Execute();
 
         TWindowFixture G;
@@ -268,6 +271,15 @@ private slots:
         QVERIFY(G.Window->Tree()->isExpanded(Outer2) && G.Window->Tree()->isExpanded(Inner2));
         QVERIFY(!G.Window->Tree()->isExpanded(G.Window->Model().index(0, 0, Inner2)));
         QCOMPARE(G.Window->size(), QSize(420, 520));
+        QCOMPARE(G.Window->Tree()->height(), 200);
+        // Stored sizes under the minimums come back raised to them.
+        WriteSealedFile(File, QStringLiteral("abcd"),
+                        "<Keyfold>\r\n\t<Form Left=\"5\" Top=\"5\" Width=\"100\" Height=\"90\" "
+                        "TreeHeight=\"20\" />\r\n</Keyfold>\r\n");
+        G.OpenFile(File, QStringLiteral("abcd"));
+        QVERIFY(G.Session().FileOpen());
+        QCOMPARE(G.Window->size(), QSize(350, 380));
+        QCOMPARE(G.Window->Tree()->height(), 100);
     }
 
     void SaveFailureKeepsFileAndSession() {
