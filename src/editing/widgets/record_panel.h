@@ -1,0 +1,89 @@
+#pragma once
+// The record detail panel (pnlInfo): the five fields of the selected record, read-only until
+// record edit mode, which locks the tree and the file and group toolbars until confirm or
+// cancel. Copies the login or password, masks or shows the password, opens the link.
+#include <QList>
+#include <QObject>
+#include <QPersistentModelIndex>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+class QTreeView;
+class QWidget;
+class TCommand;
+class TCommandList;
+class TDirectoryModel;
+class TMaskedEdit;
+
+class TRecordPanel : public QObject {
+    Q_OBJECT
+public:
+    // Asks the desktop to open a link; the panel passes the link field's text unchanged.
+    using TLinkOpener = std::function<void(const QString &Target)>;
+
+    // Fills pnlInfo with its controls and installs the handlers of the panel's commands in
+    // Commands (alMain). Edit mode disables Tree and the widgets of Locked (tbMain, tbGroup).
+    TRecordPanel(TCommandList &Commands, QWidget *pnlInfo, QTreeView *Tree, TDirectoryModel &Model,
+                 QList<QWidget *> Locked, TLinkOpener OpenLink);
+
+    bool EditMode() const { return FEditMode; } // FEditMode
+    // The one switch of record edit mode.
+    void SetEditMode(bool On);
+
+    QWidget *const pnlInfo;
+    QLineEdit *leTitle;
+    QLineEdit *leLink;
+    QLineEdit *leLogin;
+    TMaskedEdit *lePassword;
+    QPlainTextEdit *mComment;
+    QWidget *tbLink;
+    QWidget *tbLogin;
+    QWidget *tbPassword;
+    QToolButton *tbbOpenLink;
+    QToolButton *tbbShowPassword;
+
+    static constexpr int MinimumHeight = 137;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void CreateControls();
+    void pnlInfoResize();
+
+    void aInfoDisableExecute();
+    void aInfoEnableExecute();
+    void aInfoUpdateExecute();
+    void aRecordEditExecute();
+    void aRecordEditConfirmExecute();
+    void aRecordEditCancelExecute();
+    void aLoginCopyExecute();
+    void aPasswordCopyExecute();
+    void aOpenLinkExecute();
+
+    void leTitleChange();
+    void leLinkChange();
+    void leLoginChange();
+    void lePasswordChange();
+    void tbbShowPasswordClick();
+
+    void ApplyCopyRules();
+    void ApplyGenerateRule();
+    void SetFieldLook(bool Editing);
+    void EndEditWithoutModel(const QModelIndex &Parent, int First, int Last);
+    QModelIndex SelectedRecord() const;
+    QList<QWidget *> Controls() const;
+    TCommand *Command(const QString &Name) const;
+
+    TCommandList &FCommands;
+    QTreeView *FTree;
+    TDirectoryModel &FModel;
+    QList<QWidget *> FLocked;
+    TLinkOpener FOpenLink;
+    QList<QLabel *> FCaptions;
+    bool FEditMode = false;
+    QPersistentModelIndex FEdited; // the record being edited
+};

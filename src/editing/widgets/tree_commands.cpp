@@ -1,0 +1,214 @@
+#include "editing/widgets/tree_commands.h"
+#include "directory/directory_model.h"
+#include "directory/widgets/command.h"
+#include "directory/widgets/user_dialogs.h"
+#include "editing/widgets/tree_drag_drop.h"
+#include "editing/widgets/tree_selection.h"
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTreeView>
+#include <stdexcept>
+
+namespace {
+const QString NewGroupName = QStringLiteral("Новая группа");
+const QString NewRecordTitle = QStringLiteral("Новая запись");
+const QString NewRecordLink = QStringLiteral("http://");
+
+const QStringList NodeCommands = {"aRecordAdd", "aRecordDelete", "aRecordEdit",
+                                  "aGroupAdd",  "aGroupDelete",  "aGroupEdit"};
+} // namespace
+
+TTreeCommands::TTreeCommands(TCommandList &Commands, QTreeView *Tree, TDirectoryModel &Model,
+                             IUserDialogs &Dialogs)
+    : QObject(Tree), FCommands(Commands), FTree(Tree), FModel(Model), FDialogs(Dialogs) {
+    for (const QString &Name :
+         NodeCommands + QStringList{"aGroupRootAdd", "aInfoEnable", "aInfoUpdate", "aSave"})
+        Command(Name);
+
+    if (Tree->model() != &Model)
+        Tree->setModel(&Model);
+    Tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    Tree->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+
+    // The in-place editor commits through the model's setData (a record's Title follows the
+    // text, a changed text re-sorts its level), which reports the rename.
+    connect(&Model, &TDirectoryModel::NodeRenamed, this,
+            [this](const QModelIndex &Node) { RunGuarded([&] { tvMainEdited(Node); }); });
+
+    FDragDrop = new TTreeDragDrop(Tree, Model);
+    // A move changes the directory: the file follows at once, and the group that took the
+    // node becomes the selected node (a moved node may now be hidden in a collapsed group).
+    FDragDrop->OnMoved = [this](const QModelIndex &, const QModelIndex &Target) {
+        SelectNode(FTree, Target);
+        Run("aSave");
+    };
+
+    FContextMenu = new QMenu(Tree);
+    FContextMenu->setObjectName("pmTree");
+    FContextMenu->addAction(Command("aRecordAdd"));
+    FContextMenu->addAction(Command("aRecordDelete"));
+    FContextMenu->addSeparator();
+    FContextMenu->addAction(Command("aGroupAdd"));
+    FContextMenu->addAction(Command("aGroupDelete"));
+    FContextMenu->addAction(Command("aGroupRootAdd"));
+    Tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Tree, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &Pos) { RunGuarded([&] { tvMainContextPopup(Pos); }); });
+    Tree->viewport()->installEventFilter(this);
+
+    QItemSelectionModel *Selection = Tree->selectionModel();
+    connect(Selection, &QItemSelectionModel::selectionChanged, this,
+            &TTreeCommands::SelectionMayHaveChanged);
+    connect(Selection, &QItemSelectionModel::currentChanged, this,
+            &TTreeCommands::SelectionMayHaveChanged);
+    // A reset (load, close) drops the selection without telling the selection's listeners.
+    connect(&Model, &QAbstractItemModel::modelReset, this,
+            [this] { RunGuarded([this] { tvMainChange(); }); });
+
+    Command("aGroupRootAdd")->OnExecute = [this] { aGroupRootAddExecute(); };
+    Command("aGroupAdd")->OnExecute = [this] { aGroupAddExecute(); };
+    Command("aGroupEdit")->OnExecute = [this] { aGroupEditExecute(); };
+    Command("aGroupDelete")->OnExecute = [this] { aGroupDeleteExecute(); };
+    Command("aRecordAdd")->OnExecute = [this] { aRecordAddExecute(); };
+    Command("aRecordDelete")->OnExecute = [this] { aRecordDeleteExecute(); };
+}
+
+TCommand *TTreeCommands::Command(const QString &Name) const {
+    TCommand *Found = FCommands[Name];
+    if (!Found)
+        throw std::logic_error("missing command " + Name.toStdString());
+    return Found;
+}
+
+void TTreeCommands::Run(const QString &Name) const {
+    FCommands.Execute(Name);
+}
+
+QModelIndex TTreeCommands::SelectedGroup() const {
+    const QModelIndex Node = SelectedNode(FTree);
+    return Node.isValid() && !FModel.IsRecord(Node) ? Node : QModelIndex();
+}
+
+QModelIndex TTreeCommands::SelectedRecord() const {
+    const QModelIndex Node = SelectedNode(FTree);
+    return Node.isValid() && FModel.IsRecord(Node) ? Node : QModelIndex();
+}
+
+void TTreeCommands::SelectionMayHaveChanged() {
+    // The selection model reports a change of selection and of current node separately, and
+    // a re-sort moves the selected node without changing it: handle each new node once.
+    const QModelIndex Node = SelectedNode(FTree);
+    const bool Same = Node.isValid() ? Node == FLastSelected : FLastWasNone;
+    if (!Same)
+        RunGuarded([this] { tvMainChange(); });
+}
+
+void TTreeCommands::tvMainChange() {
+    const QModelIndex Node = SelectedNode(FTree);
+    FLastSelected = Node;
+    FLastWasNone = !Node.isValid();
+    const bool IsRecord = Node.isValid() && FModel.IsRecord(Node);
+    const bool IsGroup = Node.isValid() && !IsRecord;
+    Command("aRecordAdd")->setEnabled(IsGroup);
+    Command("aRecordDelete")->setEnabled(IsRecord);
+    Command("aRecordEdit")->setEnabled(IsRecord);
+    Command("aGroupAdd")->setEnabled(IsGroup);
+    Command("aGroupDelete")->setEnabled(IsGroup);
+    Command("aGroupEdit")->setEnabled(IsGroup);
+    Run("aInfoUpdate");
+}
+
+void TTreeCommands::tvMainMouseDown(const QPoint &Pos) {
+    const QModelIndex Node = NodeAt(FTree, Pos);
+    if (Node.isValid() && Node != SelectedNode(FTree))
+        SelectNode(FTree, Node);
+}
+
+void TTreeCommands::tvMainContextPopup(const QPoint &Pos) {
+    const QModelIndex Node = NodeAt(FTree, Pos);
+    if (Node.isValid())
+        SelectNode(FTree, Node);
+    FContextMenu->popup(FTree->viewport()->mapToGlobal(Pos));
+}
+
+void TTreeCommands::tvMainEdited(const QModelIndex &) {
+    Run("aInfoUpdate");
+    Run("aSave");
+}
+
+bool TTreeCommands::eventFilter(QObject *, QEvent *Event) {
+    // The view selects on a left press itself (and a press on the selected node's text
+    // starts the in-place editor on release); the other buttons select here first.
+    if (Event->type() == QEvent::MouseButtonPress) {
+        auto *Press = static_cast<QMouseEvent *>(Event);
+        if (Press->button() != Qt::LeftButton)
+            RunGuarded([&] { tvMainMouseDown(Press->position().toPoint()); });
+    }
+    return false;
+}
+
+void TTreeCommands::aGroupRootAddExecute() {
+    const QModelIndex Group = FModel.AddGroup({}, NewGroupName);
+    SelectNode(FTree, Group);
+    Run("aGroupEdit");
+}
+
+void TTreeCommands::aGroupAddExecute() {
+    const QPersistentModelIndex Parent = SelectedGroup();
+    if (!Parent.isValid())
+        return;
+    const QPersistentModelIndex Group = FModel.AddGroup(Parent, NewGroupName);
+    FTree->expand(Parent);
+    SelectNode(FTree, Group);
+    Run("aGroupEdit");
+}
+
+void TTreeCommands::aGroupEditExecute() {
+    const QModelIndex Group = SelectedGroup();
+    if (!Group.isValid())
+        return;
+    FTree->scrollTo(Group);
+    FTree->edit(Group);
+}
+
+void TTreeCommands::aGroupDeleteExecute() {
+    const QPersistentModelIndex Group = SelectedGroup();
+    if (!Group.isValid())
+        return;
+    if (FModel.rowCount(Group) > 0) {
+        FDialogs.ErrorBox("Внимание", "Данная группа содержит дочерние элементы. Вам "
+                                      "необходимо сначала удалить их.");
+        return;
+    }
+    if (!FDialogs.ConfirmBox("Внимание!!!", "Удалить группу " + FModel.Node(Group)->Text))
+        return;
+    if (Group.isValid() && FModel.DeleteGroup(Group))
+        Run("aSave");
+}
+
+void TTreeCommands::aRecordAddExecute() {
+    const QPersistentModelIndex Parent = SelectedGroup();
+    if (!Parent.isValid())
+        return;
+    auto Record = std::make_unique<TPasswordRecord>();
+    Record->Title = NewRecordTitle;
+    Record->Link = NewRecordLink;
+    const QPersistentModelIndex Node = FModel.AddRecord(Parent, std::move(Record));
+    FTree->expand(Parent);
+    Run("aInfoEnable");
+    SelectNode(FTree, Node);
+    Run("aRecordEdit"); // edit mode, the focus in the title field
+    Run("aSave");
+}
+
+void TTreeCommands::aRecordDeleteExecute() {
+    const QPersistentModelIndex Node = SelectedRecord();
+    if (!Node.isValid())
+        return;
+    if (!FDialogs.ConfirmBox("Внимание!", "Удалить запись " + FModel.Node(Node)->Text))
+        return;
+    if (!Node.isValid())
+        return;
+    FModel.DeleteRecord(Node);
+    Run("aSave");
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The tree editing commands and the directory tree's own events: adding, renaming and
+// deleting groups, adding and deleting records, selection changes, the pointer, the context
+// menu, the end of an in-place edit and moves by drag and drop. Every change ends with aSave.
+#include <QObject>
+#include <QPersistentModelIndex>
+
+class IUserDialogs;
+class QMenu;
+class QTreeView;
+class TCommand;
+class TCommandList;
+class TDirectoryModel;
+class TTreeDragDrop;
+
+class TTreeCommands : public QObject {
+    Q_OBJECT
+public:
+    // Installs the handlers of the six tree commands in Commands (alMain) and takes over the
+    // tree's selection, pointer, context menu, in-place editing and drag and drop.
+    TTreeCommands(TCommandList &Commands, QTreeView *Tree, TDirectoryModel &Model,
+                  IUserDialogs &Dialogs);
+
+    QMenu *ContextMenu() const { return FContextMenu; } // pmTree
+    TTreeDragDrop *DragDrop() const { return FDragDrop; }
+
+    // The event handlers, callable as the tree calls them.
+    void tvMainChange();
+    void tvMainMouseDown(const QPoint &Pos);
+    void tvMainContextPopup(const QPoint &Pos);
+    // The user accepted an in-place edit (the model has renamed the node by then; a
+    // cancelled edit, Escape, reaches neither the model nor this handler).
+    void tvMainEdited(const QModelIndex &Node);
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void aGroupRootAddExecute();
+    void aGroupAddExecute();
+    void aGroupEditExecute();
+    void aGroupDeleteExecute();
+    void aRecordAddExecute();
+    void aRecordDeleteExecute();
+
+    void SelectionMayHaveChanged();
+    QModelIndex SelectedGroup() const;
+    QModelIndex SelectedRecord() const;
+    TCommand *Command(const QString &Name) const;
+    void Run(const QString &Name) const;
+
+    TCommandList &FCommands;
+    QTreeView *FTree;
+    TDirectoryModel &FModel;
+    IUserDialogs &FDialogs;
+    TTreeDragDrop *FDragDrop;
+    QMenu *FContextMenu;
+    QPersistentModelIndex FLastSelected;
+    bool FLastWasNone = false;
+};

@@ -1,0 +1,136 @@
+#include "editing/widgets/tree_drag_drop.h"
+#include "directory/directory_model.h"
+#include "directory/widgets/command.h"
+#include "editing/widgets/tree_selection.h"
+#include <QDropEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTreeView>
+
+class TDropTargetDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QPersistentModelIndex DropTarget;
+
+    void paint(QPainter *Painter, const QStyleOptionViewItem &Option,
+               const QModelIndex &Index) const override {
+        QStyledItemDelegate::paint(Painter, Option, Index);
+        if (!DropTarget.isValid() || Index != DropTarget)
+            return;
+        Painter->save();
+        Painter->setPen(QPen(Option.palette.color(QPalette::Highlight), 2));
+        Painter->drawRect(Option.rect.adjusted(1, 1, -1, -1));
+        Painter->restore();
+    }
+};
+
+namespace {
+constexpr int ScrollMargin = 15;
+
+void CollapseGroups(QTreeView *Tree, const QAbstractItemModel &Model, const QModelIndex &Node) {
+    Tree->collapse(Node);
+    for (int Row = 0; Row < Model.rowCount(Node); ++Row)
+        CollapseGroups(Tree, Model, Model.index(Row, 0, Node));
+}
+} // namespace
+
+int DragScrollStep(int Y, int Height) {
+    if (Y < ScrollMargin)
+        return -1;
+    if (Height - Y < ScrollMargin)
+        return 1;
+    return 0;
+}
+
+TTreeDragDrop::TTreeDragDrop(QTreeView *Tree, TDirectoryModel &Model)
+    : QObject(Tree), FTree(Tree), FModel(Model), FDelegate(new TDropTargetDelegate(Tree)) {
+    Tree->setItemDelegate(FDelegate);
+    Tree->setDragEnabled(true);
+    Tree->setDragDropMode(QAbstractItemView::DragDrop);
+    Tree->setAcceptDrops(true);
+    Tree->viewport()->setAcceptDrops(true);
+    Tree->setDropIndicatorShown(false);
+    Tree->viewport()->installEventFilter(this);
+}
+
+bool TTreeDragDrop::DragOver(const QPoint &Pos) {
+    const QModelIndex Target = NodeAt(FTree, Pos);
+    const QModelIndex Source = SelectedNode(FTree);
+    const bool Accepted = Target.isValid() && Source.isValid() && FModel.CanMove(Source, Target);
+    SetDropTarget(Accepted ? Target : QModelIndex());
+
+    const int Y = FTree->viewport()->mapTo(FTree, Pos).y();
+    if (const int Step = DragScrollStep(Y, FTree->height()))
+        FTree->verticalScrollBar()->triggerAction(Step < 0 ? QAbstractSlider::SliderSingleStepSub
+                                                           : QAbstractSlider::SliderSingleStepAdd);
+    return Accepted;
+}
+
+bool TTreeDragDrop::Drop(const QPoint &Pos) {
+    SetDropTarget({});
+    const QPersistentModelIndex Target = NodeAt(FTree, Pos);
+    const QModelIndex Source = SelectedNode(FTree);
+    if (!Target.isValid() || !Source.isValid() || !FModel.CanMove(Source, Target))
+        return false;
+    const QModelIndex Moved = FModel.MoveSubtree(Source, Target);
+    if (Moved.isValid())
+        CollapseGroups(FTree, FModel, Moved);
+    if (OnMoved)
+        OnMoved(Moved, Target);
+    return true;
+}
+
+void TTreeDragDrop::DragLeave() {
+    SetDropTarget({});
+}
+
+void TTreeDragDrop::SetDropTarget(const QModelIndex &Target) {
+    if (FDelegate->DropTarget == Target)
+        return;
+    FDelegate->DropTarget = Target;
+    FTree->viewport()->update();
+}
+
+bool TTreeDragDrop::IsOurDrag(const QEvent *Event) const {
+    // Only a drag that this tree started moves nodes; drags from elsewhere are refused.
+    return static_cast<const QDropEvent *>(Event)->source() == FTree;
+}
+
+bool TTreeDragDrop::eventFilter(QObject *, QEvent *Event) {
+    switch (Event->type()) {
+    case QEvent::DragEnter: {
+        auto *Enter = static_cast<QDragEnterEvent *>(Event);
+        if (IsOurDrag(Event))
+            Enter->acceptProposedAction();
+        else
+            Enter->ignore();
+        return true;
+    }
+    case QEvent::DragMove: {
+        auto *Move = static_cast<QDragMoveEvent *>(Event);
+        bool Accepted = false;
+        if (IsOurDrag(Event))
+            RunGuarded([&] { Accepted = DragOver(Move->position().toPoint()); });
+        if (Accepted)
+            Move->acceptProposedAction();
+        else
+            Move->ignore();
+        return true;
+    }
+    case QEvent::DragLeave:
+        DragLeave();
+        return true;
+    case QEvent::Drop: {
+        auto *DropEvent = static_cast<QDropEvent *>(Event);
+        bool Moved = false;
+        if (IsOurDrag(Event))
+            RunGuarded([&] { Moved = Drop(DropEvent->position().toPoint()); });
+        // The move is done here: the drag must not remove anything at its source afterwards.
+        DropEvent->setDropAction(Qt::IgnoreAction);
+        DropEvent->setAccepted(Moved);
+        return true;
+    }
+    default:
+        return false;
+    }
+}

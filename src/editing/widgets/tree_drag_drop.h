@@ -1,0 +1,42 @@
+#pragma once
+// Moving nodes of the directory tree with the mouse. A drag that the tree starts may drop
+// only onto a group outside the dragged node's own subtree; near the tree's top or bottom
+// edge every drag-over event scrolls one line. A drop moves the subtree as the target's last
+// child (its groups collapsed, the same records) and hands it to OnMoved.
+#include <QObject>
+#include <QPoint>
+#include <functional>
+
+class QTreeView;
+class TDirectoryModel;
+class TDropTargetDelegate;
+
+// One line up (-1), one line down (+1) or none (0) for a pointer Y pixels below the top edge
+// of a tree Height pixels high: within 15 pixels of either edge.
+int DragScrollStep(int Y, int Height);
+
+class TTreeDragDrop : public QObject {
+    Q_OBJECT
+public:
+    TTreeDragDrop(QTreeView *Tree, TDirectoryModel &Model);
+
+    // What the drag events do, at a point of the tree's viewport. DragOver decides whether a
+    // drop there is accepted and scrolls; Drop moves and returns whether anything moved.
+    bool DragOver(const QPoint &Pos);
+    bool Drop(const QPoint &Pos);
+    void DragLeave();
+
+    // Runs after a move, with the moved node and the group it went to.
+    std::function<void(const QModelIndex &Moved, const QModelIndex &Target)> OnMoved;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    bool IsOurDrag(const QEvent *Event) const;
+    void SetDropTarget(const QModelIndex &Target);
+
+    QTreeView *FTree;
+    TDirectoryModel &FModel;
+    TDropTargetDelegate *FDelegate; // outlines the group a drop would go to
+};
