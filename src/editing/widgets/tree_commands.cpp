@@ -137,14 +137,29 @@ void TTreeCommands::tvMainEdited(const QModelIndex &) {
 }
 
 bool TTreeCommands::eventFilter(QObject *, QEvent *Event) {
-    // The view selects on a left press itself (and a press on the selected node's text
-    // starts the in-place editor on release); the other buttons select here first.
-    if (Event->type() == QEvent::MouseButtonPress) {
+    switch (Event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
         auto *Press = static_cast<QMouseEvent *>(Event);
+        // Over empty space a press changes nothing (the view would drop the selection).
+        if (!NodeAt(FTree, Press->position().toPoint()).isValid()) {
+            FSwallowRelease = true;
+            return true;
+        }
+        // The view selects on a left press itself (and a press on the selected node's text
+        // starts the in-place editor on release); the other buttons select here first.
         if (Press->button() != Qt::LeftButton)
             RunGuarded([&] { tvMainMouseDown(Press->position().toPoint()); });
+        return false;
     }
-    return false;
+    case QEvent::MouseButtonRelease:
+        if (!FSwallowRelease)
+            return false;
+        FSwallowRelease = false;
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TTreeCommands::aGroupRootAddExecute() {

@@ -57,4 +57,5 @@ private:
     QMenu *FContextMenu;
     QPersistentModelIndex FLastSelected;
     bool FLastWasNone = false;
+    bool FSwallowRelease = false; // the press went to empty space
 };

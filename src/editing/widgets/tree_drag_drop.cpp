@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
 class TDropTargetDelegate : public QStyledItemDelegate {

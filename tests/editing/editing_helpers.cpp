@@ -1,0 +1,139 @@
+#include "editing_helpers.h"
+#include "directory/directory_file.h"
+#include "editing/widgets/record_panel.h"
+#include "editing/widgets/tree_commands.h"
+#include "editing/widgets/tree_selection.h"
+#include <QVBoxLayout>
+
+namespace {
+const QString MasterPassword = QStringLiteral("мастер");
+
+// The commands the editing components use, with the enabled state a new window gives them.
+const QStringList EnabledAtStart = {"aSave",         "aInfoEnable",      "aInfoDisable",
+                                    "aInfoUpdate",   "aOpenLink",        "aLoginCopy",
+                                    "aPasswordCopy", "aPasswordGenerate"};
+const QStringList DisabledAtStart = {"aRecordDelete", "aRecordAdd",         "aGroupAdd",
+                                     "aGroupDelete",  "aGroupRootAdd",      "aGroupEdit",
+                                     "aRecordEdit",   "aRecordEditConfirm", "aRecordEditCancel"};
+
+QModelIndex AddRecord(TDirectoryModel &Model, const QModelIndex &Group, const QString &Title,
+                      const QString &Login = {}, const QString &Password = {}) {
+    auto Record = std::make_unique<TPasswordRecord>();
+    Record->Title = Title;
+    Record->Login = Login;
+    Record->Password = Password;
+    return Model.AddRecord(Group, std::move(Record));
+}
+} // namespace
+
+bool TScriptedDialogs::ConfirmBox(const QString &Caption, const QString &Text) {
+    Confirms << Caption + "|" + Text;
+    if (Answers.empty())
+        return false;
+    const bool Answer = Answers.front();
+    Answers.pop_front();
+    return Answer;
+}
+
+void TScriptedDialogs::ErrorBox(const QString &Caption, const QString &Text) {
+    Errors << Caption + "|" + Text;
+}
+
+TEditingHarness::TEditingHarness() {
+    Window.resize(400, 500);
+    auto *Column = new QVBoxLayout(&Window);
+    tbMain = new QWidget(&Window);
+    tbGroup = new QWidget(&Window);
+    tvMain = new QTreeView(&Window);
+    tvMain->setObjectName("tvMain");
+    tvMain->setHeaderHidden(true);
+    pnlInfo = new QWidget(&Window);
+    pnlInfo->setObjectName("pnlInfo");
+    for (QWidget *Part : {tbMain, tbGroup, static_cast<QWidget *>(tvMain), pnlInfo})
+        Column->addWidget(Part);
+
+    for (const QString &Name : EnabledAtStart + DisabledAtStart)
+        alMain.Add(Name, "tree")->setEnabled(EnabledAtStart.contains(Name));
+    alMain["aSave"]->OnExecute = [this] {
+        SaveDirectory(FileName(), MasterPassword, Model, TWindowGeometry{});
+        ++Saves;
+    };
+
+    const QModelIndex Mail = Model.AddGroup({}, "Mail");
+    const QModelIndex Box = AddRecord(Model, Mail, "Box", "me@box", "pa$$");
+    Model.Record(Box)->Link = "https://box.example";
+    Model.Record(Box)->Comment = "line 1\nline 2";
+    AddRecord(Model, Mail, "Shop");
+    const QModelIndex Work = Model.AddGroup({}, "Work");
+    const QModelIndex Servers = Model.AddGroup(Work, "Servers");
+    Model.AddGroup(Model.AddGroup(Servers, "Db"), "Deep");
+    AddRecord(Model, Work, "Vpn", "admin");
+    Model.AddGroup({}, "Zeta");
+
+    Tree = new TTreeCommands(alMain, tvMain, Model, Dialogs);
+    Panel = new TRecordPanel(alMain, pnlInfo, tvMain, Model, QList<QWidget *>{tbMain, tbGroup},
+                             [this](const QString &Link) { OpenedLinks << Link; });
+    // As an open file leaves them.
+    alMain["aGroupRootAdd"]->setEnabled(true);
+    tvMain->setEnabled(true);
+    alMain.Execute("aSave");
+    Saves = 0;
+}
+
+QModelIndex FindPath(const TDirectoryModel &Model, const QString &Path) {
+    QModelIndex At;
+    for (const QString &Name : Path.split('/')) {
+        const QModelIndex Parent = At;
+        At = {};
+        for (int Row = 0; Row < Model.rowCount(Parent) && !At.isValid(); ++Row)
+            if (Model.Node(Model.index(Row, 0, Parent))->Text == Name)
+                At = Model.index(Row, 0, Parent);
+        if (!At.isValid())
+            return {};
+    }
+    return At;
+}
+
+void TEditingHarness::Select(const QString &Path) {
+    const QModelIndex Node = Find(Path);
+    Q_ASSERT(Node.isValid());
+    tvMain->scrollTo(Node);
+    SelectNode(tvMain, Node);
+}
+
+QString TEditingHarness::Selected() const {
+    const QModelIndex Node = SelectedNode(tvMain);
+    return Node.isValid() ? Model.Node(Node)->Text : QString("(none)");
+}
+
+std::unique_ptr<TDirectoryModel> TEditingHarness::ReadBack() const {
+    auto Saved = std::make_unique<TDirectoryModel>();
+    if (LoadDirectory(FileName(), MasterPassword, *Saved).Outcome != TLoadOutcome::Loaded)
+        qFatal("the saved file does not load");
+    return Saved;
+}
+
+QString TEditingHarness::SavedPicture() const {
+    return Picture(*ReadBack());
+}
+
+QString TEditingHarness::SavedRecord(const QString &Path) const {
+    auto Saved = ReadBack();
+    const QModelIndex At = FindPath(*Saved, Path);
+    return At.isValid() && Saved->IsRecord(At) ? Fields(*Saved->Record(At)) : "(no record)";
+}
+
+QString Picture(const TDirectoryModel &Model, const QModelIndex &Parent) {
+    QStringList Parts;
+    for (int Row = 0; Row < Model.rowCount(Parent); ++Row) {
+        const QModelIndex Node = Model.index(Row, 0, Parent);
+        const QString Text = Model.Node(Node)->Text;
+        Parts << (Model.IsRecord(Node) ? Text : Text + "{" + Picture(Model, Node) + "}");
+    }
+    return Parts.join(' ');
+}
+
+QString Fields(const TPasswordRecord &Record) {
+    return QStringList{Record.Title, Record.Link, Record.Login, Record.Password, Record.Comment}
+        .join('|');
+}

@@ -1,0 +1,76 @@
+#pragma once
+// A stand-in for the main window around the tree commands and the record panel: the command
+// list, a real tree view, toolbars and pnlInfo, the directory model, scripted questions, and
+// an aSave that writes a real sealed file which the tests read back.
+#include "directory/directory_model.h"
+#include "directory/widgets/command.h"
+#include "directory/widgets/user_dialogs.h"
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QWidget>
+#include <deque>
+#include <memory>
+
+class TRecordPanel;
+class TTreeCommands;
+
+// Answers ConfirmBox from a script (No once the script runs out) and logs every question as
+// "Caption|Text".
+class TScriptedDialogs : public IUserDialogs {
+public:
+    std::deque<bool> Answers;
+    QStringList Confirms;
+    QStringList Errors;
+
+    bool ConfirmBox(const QString &Caption, const QString &Text) override;
+    void ErrorBox(const QString &Caption, const QString &Text) override;
+    void ExceptionBox(const QString &Message) override { Errors << "Keyfold|" + Message; }
+    std::optional<QString> AskPassword(const QString &) override { return std::nullopt; }
+    std::optional<QString> SaveFileName() override { return std::nullopt; }
+    std::optional<QString> OpenFileName() override { return std::nullopt; }
+};
+
+// The first node at a path of texts ("Work/Servers"); invalid when there is none.
+QModelIndex FindPath(const TDirectoryModel &Model, const QString &Path);
+
+class TEditingHarness {
+public:
+    // An open directory: Mail{Box(rec) Shop(rec)} Work{Servers{Db{Deep{}}} Vpn(rec)} Zeta{},
+    // saved once, nothing selected. Box has every field set.
+    TEditingHarness();
+
+    QTemporaryDir FDir; // first in, last out: a closing editor may still save
+    TDirectoryModel Model;
+    TScriptedDialogs Dialogs;
+    TCommandList alMain;
+    QWidget Window; // owns the widgets and, through them, the two components
+    QTreeView *tvMain;
+    QWidget *tbMain;
+    QWidget *tbGroup;
+    QWidget *pnlInfo;
+    TTreeCommands *Tree;
+    TRecordPanel *Panel;
+    QStringList OpenedLinks;
+    int Saves = 0;
+
+    TCommand &operator[](const QString &Name) const { return *alMain[Name]; }
+    bool Run(const QString &Name) { return alMain.Execute(Name); }
+    QModelIndex Find(const QString &Path) const { return FindPath(Model, Path); }
+    void Select(const QString &Path);
+    QString Selected() const; // the selected node's text, or "(none)"
+
+    // The file on disk, read back into a fresh model: the tree as Picture gives it.
+    QString SavedPicture() const;
+    // One record of the file on disk as "Title|Link|Login|Password|Comment".
+    QString SavedRecord(const QString &Path) const;
+    QString FileName() const { return FDir.filePath("test.psw"); }
+
+private:
+    std::unique_ptr<TDirectoryModel> ReadBack() const;
+};
+
+// The tree in saved order: groups as Name{children}, records as their text, siblings
+// separated by blanks: "Mail{Box Shop} Zeta{}".
+QString Picture(const TDirectoryModel &Model, const QModelIndex &Parent = {});
+QString Fields(const TPasswordRecord &Record);
