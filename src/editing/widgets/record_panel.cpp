@@ -101,6 +101,7 @@ TRecordPanel::TRecordPanel(TCommandList &Commands, QWidget *Panel, QTreeView *Tr
 
     // As the window starts: read-only fields on the tooltip colour, a disabled panel, and no
     // record to edit or generate a password for.
+    SetFieldsWritable(false);
     SetFieldLook(false);
     Command("aRecordEditConfirm")->setEnabled(false);
     Command("aRecordEditCancel")->setEnabled(false);
@@ -245,9 +246,7 @@ void TRecordPanel::SetEditMode(bool On) {
     FTree->setEnabled(!On);
     for (QWidget *Widget : FLocked)
         Widget->setEnabled(!On);
-    for (QLineEdit *Edit : {leTitle, leLink, leLogin, static_cast<QLineEdit *>(lePassword)})
-        Edit->setReadOnly(!On);
-    mComment->setReadOnly(!On);
+    SetFieldsWritable(On);
     Command("aRecordEditCancel")->setEnabled(On);
     Command("aRecordEditConfirm")->setEnabled(On);
     // Off again, they follow the selection (which may have lost its record meanwhile).
@@ -258,6 +257,12 @@ void TRecordPanel::SetEditMode(bool On) {
     FEditMode = On;
     FEdited = On ? QPersistentModelIndex(SelectedRecord()) : QPersistentModelIndex();
     ApplyGenerateRule();
+}
+
+void TRecordPanel::SetFieldsWritable(bool Writable) {
+    for (QLineEdit *Edit : {leTitle, leLink, leLogin, static_cast<QLineEdit *>(lePassword)})
+        Edit->setReadOnly(!Writable);
+    mComment->setReadOnly(!Writable);
 }
 
 void TRecordPanel::SetFieldLook(bool Editing) {

@@ -72,6 +72,7 @@ private:
 
     void ApplyCopyRules();
     void ApplyGenerateRule();
+    void SetFieldsWritable(bool Writable);
     void SetFieldLook(bool Editing);
     void EndEditWithoutModel(const QModelIndex &Parent, int First, int Last);
     QModelIndex SelectedRecord() const;

@@ -1,0 +1,259 @@
+// The record detail panel on real widgets: what it shows, its enable rules, edit mode with
+// confirm and cancel, the clipboard, the link, the password mask and the layout.
+#include "directory/widgets/masked_edit.h"
+#include "editing/editing_keys.h"
+#include "editing/widgets/record_panel.h"
+#include "editing_helpers.h"
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+namespace {
+void Show(TEditingHarness &H) {
+    H.Window.show();
+    H.Window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&H.Window));
+}
+
+QString Shown(const TRecordPanel &P) {
+    return QStringList{P.leTitle->text(), P.leLink->text(), P.leLogin->text(), P.lePassword->text(),
+                       P.mComment->toPlainText()}
+        .join('|');
+}
+} // namespace
+
+class TestRecordPanel : public QObject {
+    Q_OBJECT
+private slots:
+    void GroupAfterRecordGreysThePanelAndKeepsTheValues() {
+        TEditingHarness H;
+        TRecordPanel &P = *H.Panel;
+        QVERIFY(!P.leTitle->isEnabled()); // as the window starts
+        H.Select("Mail/Box");
+        const QString Box = "Box|https://box.example|me@box|pa$$|line 1\nline 2";
+        QCOMPARE(Shown(P), Box);
+        const QList<QWidget *> Controls =
+            P.pnlInfo->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(Controls.size(), 12); // five fields, four captions, three toolbars
+        for (QWidget *Control : Controls)
+            QVERIFY2(Control->isEnabled(), qPrintable(Control->objectName()));
+        H.Select("Mail");
+        for (QWidget *Control : Controls)
+            QVERIFY2(!Control->isEnabled(), qPrintable(Control->objectName()));
+        QCOMPARE(Shown(P), Box);
+        QStringList Captions;
+        for (QLabel *Caption : P.pnlInfo->findChildren<QLabel *>())
+            Captions << Caption->text();
+        QCOMPARE(Captions, QStringList({"Название:", "Ссылка:", "Логин:", "Пароль:"}));
+    }
+
+    void CopyCommandsFollowTheFields() {
+        TEditingHarness H;
+        Show(H);
+        H.Select("Mail/Box");
+        QVERIFY(H["aLoginCopy"].isEnabled() && H["aPasswordCopy"].isEnabled());
+        H.Select("Mail/Shop"); // empty login and password
+        QVERIFY(!H["aLoginCopy"].isEnabled() && !H["aPasswordCopy"].isEnabled());
+        H.Run("aRecordEdit");
+        H.Panel->leLogin->setFocus();
+        TypeText(H.Panel->leLogin, "я");
+        QVERIFY(H["aLoginCopy"].isEnabled());
+        QTest::keyClick(H.Panel->leLogin, Qt::Key_Backspace);
+        QVERIFY(!H["aLoginCopy"].isEnabled());
+    }
+
+    void CopiesPlainTextMarkedSecret() {
+        TEditingHarness H;
+        Show(H);
+        H.Select("Mail/Box");
+        QVERIFY(H.Run("aPasswordCopy"));
+        const QMimeData *Data = QApplication::clipboard()->mimeData();
+        QCOMPARE(Data->text(), QString("pa$$"));
+        QCOMPARE(Data->data("x-kde-passwordManagerHint"), QByteArray("secret"));
+        QVERIFY(H.Run("aLoginCopy"));
+        QCOMPARE(QApplication::clipboard()->text(), QString("me@box"));
+        QCOMPARE(QApplication::clipboard()->mimeData()->data("x-kde-passwordManagerHint"),
+                 QByteArray("secret"));
+        // In edit mode the text copied is what the field shows, confirmed or not.
+        H.Run("aRecordEdit");
+        H.Panel->lePassword->setFocus();
+        TypeText(H.Panel->lePassword, "!");
+        H.Run("aPasswordCopy");
+        QCOMPARE(QApplication::clipboard()->text(), QString("pa$$!"));
+    }
+
+    void LinkButtonFollowsTheLinkText_data() {
+        QTest::addColumn<QString>("Link");
+        QTest::addColumn<bool>("Enabled");
+        QTest::newRow("the default") << "http://" << false;
+        QTest::newRow("upper case") << "HTTP://" << true;
+        QTest::newRow("trailing blank") << "http:// " << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("an address") << "https://box.example" << true;
+    }
+    void LinkButtonFollowsTheLinkText() {
+        QFETCH(QString, Link);
+        QFETCH(bool, Enabled);
+        TEditingHarness H;
+        H.Select("Mail/Box");
+        H.Run("aRecordEdit");
+        H.Panel->leLink->setText(Link);
+        QCOMPARE(H.Panel->tbbOpenLink->isEnabled(), Enabled);
+        QVERIFY(H["aOpenLink"].isEnabled());
+        QTest::mouseClick(H.Panel->tbbOpenLink, Qt::LeftButton);
+        QVERIFY(H.Run("aOpenLink"));
+        QCOMPARE(H.OpenedLinks, QStringList(Enabled ? 2 : 1, Link)); // unchanged, untrimmed
+    }
+
+    void LinkButtonStaysOffForTheDefaultAcrossAGroup() {
+        TEditingHarness H;
+        H.Select("Mail/Shop"); // "http://"
+        QVERIFY(!H.Panel->tbbOpenLink->isEnabled());
+        H.Select("Mail");
+        H.Select("Work/Vpn"); // "http://" as well: the field does not change
+        QVERIFY(!H.Panel->tbbOpenLink->isEnabled());
+        H.Select("Mail/Box");
+        QVERIFY(H.Panel->tbbOpenLink->isEnabled());
+    }
+
+    void GenerateOnlyInEditModeWhileThePasswordIsEmpty() {
+        TEditingHarness H;
+        Show(H);
+        QVERIFY(!H["aPasswordGenerate"].isEnabled()); // no record to generate for
+        H.Select("Mail/Shop");
+        QVERIFY(!H["aPasswordGenerate"].isEnabled());
+        H.Run("aRecordEdit");
+        QVERIFY(H["aPasswordGenerate"].isEnabled());
+        H.Panel->lePassword->setFocus();
+        TypeText(H.Panel->lePassword, "ж");
+        QVERIFY(!H["aPasswordGenerate"].isEnabled());
+        QTest::keyClick(H.Panel->lePassword, Qt::Key_Backspace);
+        QVERIFY(H["aPasswordGenerate"].isEnabled());
+        H.Run("aRecordEditCancel");
+        QVERIFY(!H["aPasswordGenerate"].isEnabled());
+        H.Select("Mail/Box");
+        H.Run("aRecordEdit");
+        QVERIFY(!H["aPasswordGenerate"].isEnabled());
+    }
+
+    void ShowPasswordTogglePersistsAcrossRecords() {
+        TEditingHarness H;
+        Show(H);
+        TRecordPanel &P = *H.Panel;
+        H.Select("Mail/Box");
+        QCOMPARE(P.lePassword->displayText(), QString("####"));
+        QCOMPARE(P.tbbShowPassword->toolTip(), QString("Показать/скрыть пароль"));
+        QTest::mouseClick(P.tbbShowPassword, Qt::LeftButton);
+        QCOMPARE(P.lePassword->displayText(), QString("pa$$"));
+        H.Select("Mail");
+        H.Select("Work/Vpn");
+        H.Run("aRecordEdit");
+        RetypeText(P.lePassword, "vpn");
+        H.Run("aRecordEditConfirm");
+        H.Select("Mail/Box");
+        QCOMPARE(P.lePassword->displayText(), QString("pa$$"));
+        QTest::mouseClick(P.tbbShowPassword, Qt::LeftButton);
+        QCOMPARE(P.lePassword->displayText(), QString("####"));
+    }
+
+    void EditModeLocksTheTreeAndConfirmSavesEveryField() {
+        TEditingHarness H;
+        Show(H);
+        TRecordPanel &P = *H.Panel;
+        H.Select("Mail/Shop");
+        const QColor Tip = P.leTitle->palette().color(QPalette::Base);
+        QVERIFY(P.leTitle->isReadOnly() && P.mComment->isReadOnly());
+        QVERIFY(H.Run("aRecordEdit"));
+        QVERIFY(P.EditMode());
+        QVERIFY(!H.tvMain->isEnabled() && !H.tbMain->isEnabled() && !H.tbGroup->isEnabled());
+        QVERIFY(!P.leTitle->isReadOnly() && !P.mComment->isReadOnly());
+        QVERIFY(P.leTitle->palette().color(QPalette::Base) != Tip);
+        QVERIFY(!H["aRecordDelete"].isEnabled() && !H["aRecordEdit"].isEnabled());
+        QVERIFY(H["aRecordEditConfirm"].isEnabled() && H["aRecordEditCancel"].isEnabled());
+
+        RetypeText(P.leTitle, "Магазин");
+        P.leLink->setFocus();
+        RetypeText(P.leLink, "https://shop");
+        P.leLogin->setFocus();
+        TypeText(P.leLogin, "покупатель");
+        P.lePassword->setFocus();
+        TypeText(P.lePassword, "секрет");
+        P.mComment->setFocus();
+        TypeText(P.mComment, "две");
+        QTest::keyClick(P.mComment, Qt::Key_Return);
+        TypeText(P.mComment, "строки");
+        QVERIFY(H.Run("aRecordEditConfirm"));
+        QCOMPARE(H.Saves, 1);
+        const QString Expected = "Магазин|https://shop|покупатель|секрет|две\nстроки";
+        QCOMPARE(H.SavedRecord("Mail/Магазин"), Expected);
+        QCOMPARE(Fields(*H.Model.Record(H.Find("Mail/Магазин"))), Expected);
+        QVERIFY(!P.EditMode() && H.tvMain->isEnabled() && H.tbMain->isEnabled());
+        QVERIFY(P.leTitle->isReadOnly());
+        QCOMPARE(P.leTitle->palette().color(QPalette::Base), Tip);
+        QVERIFY(H["aRecordDelete"].isEnabled() && H["aRecordEdit"].isEnabled());
+        QVERIFY(!H["aRecordEditConfirm"].isEnabled() && !H["aRecordEditCancel"].isEnabled());
+    }
+
+    void CancelRestoresTheRecordAndSavesNothing() {
+        TEditingHarness H;
+        Show(H);
+        TRecordPanel &P = *H.Panel;
+        H.Select("Mail/Box");
+        H.Run("aRecordEdit");
+        RetypeText(P.leTitle, "Aaa");
+        P.mComment->setPlainText("changed");
+        QCOMPARE(Picture(H.Model), "Mail{Aaa Shop} Work{Servers{Db{Deep{}}} Vpn} Zeta{}");
+        QVERIFY(H.Run("aRecordEditCancel"));
+        QCOMPARE(Shown(P), "Box|https://box.example|me@box|pa$$|line 1\nline 2");
+        QCOMPARE(Picture(H.Model), "Mail{Box Shop} Work{Servers{Db{Deep{}}} Vpn} Zeta{}");
+        QCOMPARE(H.Saves, 0);
+    }
+
+    void ClosingTheDirectoryEndsEditMode() {
+        // What the window's Close does (cancel first, then clear) and a bare clear both end
+        // edit mode: confirm and cancel never reach a record that has left the tree.
+        for (bool CancelFirst : {true, false}) {
+            TEditingHarness H;
+            Show(H);
+            H.Select("Mail/Box");
+            H.Run("aRecordEdit");
+            RetypeText(H.Panel->leTitle, "Unsaved");
+            if (CancelFirst)
+                H.Run("aRecordEditCancel");
+            H.Model.Clear();
+            QVERIFY(!H.Panel->EditMode());
+            QVERIFY(!H["aRecordEditConfirm"].isEnabled() && !H["aRecordEditCancel"].isEnabled());
+            QVERIFY(!H["aRecordEdit"].isEnabled() && !H["aRecordDelete"].isEnabled());
+            QVERIFY(!H.Run("aRecordEditConfirm"));
+            QCOMPARE(Shown(*H.Panel), "||||"); // nothing of a closed file stays on show
+            QVERIFY(!H.Panel->leTitle->isEnabled());
+            QCOMPARE(H.Saves, 0);
+        }
+    }
+
+    void ResizeKeepsTheLayout() {
+        TEditingHarness H;
+        Show(H);
+        TRecordPanel &P = *H.Panel;
+        QCOMPARE(P.pnlInfo->minimumHeight(), 137);
+        P.pnlInfo->setFixedSize(400, 200);
+        QTRY_COMPARE(P.leTitle->width(), 324);
+        QCOMPARE(P.leLink->width(), 300);
+        QCOMPARE(P.tbLink->x(), 368);
+        QCOMPARE(P.leLogin->geometry(), QRect(64, 52, 153, 19));
+        QCOMPARE(P.lePassword->geometry(), QRect(64, 74, 153, 19));
+        QCOMPARE(P.tbLogin->pos(), QPoint(218, 50));
+        QCOMPARE(P.tbPassword->pos(), QPoint(218, 72));
+        QCOMPARE(P.mComment->geometry(), QRect(8, 96, 380, 96));
+        P.pnlInfo->setFixedSize(500, 300);
+        QTRY_COMPARE(P.leTitle->width(), 424);
+        QCOMPARE(P.mComment->geometry(), QRect(8, 96, 480, 196));
+    }
+};
+
+QTEST_MAIN(TestRecordPanel)
+#include "tst_record_panel.moc"
