@@ -18,8 +18,14 @@ void Answering(const std::function<void(T *)> &Answer, const std::function<void(
     bool Done = false;
     QObject::connect(&Poll, &QTimer::timeout, [&] {
         auto *Dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!Dialog || Done || !Dialog->isActiveWindow())
-            return; // answer once the dialog has the focus, as a person would
+        if (!Dialog || Done)
+            return;
+        if (!Dialog->isActiveWindow()) {
+            // Answer once the dialog has the focus, as a person would; on a busy machine the
+            // activation that came with the show may have been lost, so ask for it again.
+            Dialog->activateWindow();
+            return;
+        }
         Done = true;
         Answer(Dialog);
         if (QTest::currentTestFailed())
