@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <map>
 #include <openssl/evp.h>
+#include <random>
 #include <stdexcept>
 #include <zlib.h>
 
@@ -103,8 +104,8 @@ void BM_Seal(benchmark::State &State) {
     };
     for (auto _ : State)
         SealOnce();
-    State.counters["ratio_to_floor"] =
-        InterleavedRatio(RatioRuns(State.range(0)), SealOnce, [&] { FloorSave(P.Text); });
+    State.counters["ratio_to_floor"] = InterleavedRatio(
+        RatioRuns(State.range(0)), SealOnce, [&] { FloorSave(P.Text); }, TClock::Wall);
 }
 
 void BM_Unseal(benchmark::State &State) {
@@ -129,6 +130,35 @@ void BM_Unseal(benchmark::State &State) {
     State.counters["peak_to_text"] = Peak / static_cast<double>(P.Text.size());
 }
 
+// One record's password changed, then compressed with a warm cache and sealed.
+void BM_EditSeal(benchmark::State &State) {
+    const auto &P = Prepared(static_cast<int>(State.range(0)));
+    std::string Text = P.Text;
+    TCompressCache Cache;
+    kXMLWriter Warm;
+    Warm.Text = Text;
+    Warm.Compress(&Cache);
+    std::mt19937 Random(7);
+    std::size_t Deflated = 0, Saves = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        const std::size_t At = Text.find("Password=\"", Random() % Text.size());
+        if (At != std::string::npos)
+            Text[At + 10 + Random() % 8] = static_cast<char>('A' + Random() % 26);
+        kXMLWriter W;
+        W.Text = Text;
+        State.ResumeTiming();
+        W.Compress(&Cache);
+        W.Seal(Password);
+        benchmark::DoNotOptimize(W.Text.data());
+        Deflated += Cache.LastDeflatedCount();
+        ++Saves;
+    }
+    State.counters["chunks"] = static_cast<double>(Cache.LastChunkCount());
+    State.counters["deflated_per_save"] =
+        static_cast<double>(Deflated) / static_cast<double>(Saves);
+}
+
 } // namespace
 
 BENCHMARK(BM_FloorSave)
@@ -138,6 +168,12 @@ BENCHMARK(BM_FloorSave)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Seal)->Name("Seal")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditSeal)
+    ->Name("EditSeal")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorLoad)
     ->Name("FloorLoad")
     ->Arg(1000)

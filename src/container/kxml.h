@@ -8,6 +8,7 @@
 //                                                  then "Неверный пароль!" under "Ошибка!"
 //   Unseal returns NotSealed or WrongPassword   -> "Неверный пароль!" under "Ошибка!"
 // Damage raises the named exceptions of errors.h.
+#include "container/kzlib.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,8 +27,9 @@ public:
     void CloseElement(std::string_view Name);
     std::string Indent() const;
 
-    // Text := CompressString(Text).
-    void Compress();
+    // Text := CompressString(Text). With a Cache, the chunks of the text that have not changed
+    // since the cache's last use are not deflated again, and Text is moved into the cache.
+    void Compress(TCompressCache *Cache = nullptr);
     // Text := "kxml" 0x01 CRC-32(Text) EncryptWithPassword(Text, Password).
     void Seal(std::string_view Password);
     // Replaces FileName atomically (temporary file in the same folder, flushed, renamed over

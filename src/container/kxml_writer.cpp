@@ -4,6 +4,7 @@
 #include "container/file_io.h"
 #include "container/kxml.h"
 #include "container/kzlib.h"
+#include <thread>
 
 namespace {
 constexpr char LineEnd[] = "\r\n";
@@ -55,18 +56,36 @@ std::string kXMLWriter::Indent() const {
     return std::string(Depth > 0 ? Depth : 0, '\t');
 }
 
-void kXMLWriter::Compress() {
-    Text = CompressString(Text);
+void kXMLWriter::Compress(TCompressCache *Cache) {
+    Text = Cache ? Cache->Compress(std::move(Text)) : CompressString(Text);
 }
 
 void kXMLWriter::Seal(std::string_view Password) {
+    // A large text has its CRC taken on a second core while it is encrypted.
     std::uint32_t Crc = 0;
-    if (!StringCRC32(Text, Crc))
+    bool CrcTaken = false;
+    std::string Encrypted;
+    if (Text.size() >= (1u << 20)) {
+        std::thread Helper([&] { CrcTaken = StringCRC32(Text, Crc); });
+        try {
+            Encrypted = EncryptWithPassword(Text, Password);
+        } catch (...) {
+            Helper.join();
+            throw;
+        }
+        Helper.join();
+    } else {
+        CrcTaken = StringCRC32(Text, Crc);
+        Encrypted = EncryptWithPassword(Text, Password);
+    }
+    if (!CrcTaken)
         throw EKeyfoldError("CRC-32 table self-check failed");
-    std::string Sealed("kxml\x01", 5);
+    std::string Sealed;
+    Sealed.reserve(9 + Encrypted.size());
+    Sealed.append("kxml\x01", 5);
     for (int Byte = 0; Byte < 4; ++Byte)
         Sealed.push_back(static_cast<char>((Crc >> (8 * Byte)) & 0xFF));
-    Sealed.append(EncryptWithPassword(Text, Password));
+    Sealed.append(Encrypted);
     Text = std::move(Sealed);
 }
 
