@@ -2,10 +2,13 @@
 // The first byte picks where the bytes enter, so that mutations reach every stage:
 //   0: the bytes are a sealed file;
 //   1: the bytes are sealed first (a compressed document behind a valid seal);
-//   2: the bytes are a plain document text.
+//   2: the bytes are a plain document text;
+//   3: the bytes are two texts compressed one after the other with one cache of tiny
+//      chunks; the second must come back exactly, whatever was reused from the first.
 // Damage may raise the container's named exceptions; nothing else may go wrong.
 #include "container/errors.h"
 #include "container/kxml.h"
+#include "container/kzlib.h"
 #include <cstddef>
 #include <cstdint>
 
@@ -19,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     const std::string Bytes(reinterpret_cast<const char *>(Data) + 1, Size - 1);
     kXMLReader Reader;
     try {
-        switch (Data[0] % 3) {
+        switch (Data[0] % 4) {
         case 0:
             Reader.CreateFromData(Bytes);
             if (Reader.Unseal(Password) != TUnsealResult::Unsealed)
@@ -36,8 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
             Reader.Decompress();
             break;
         }
-        default:
+        case 2:
             Reader.CreateFromData(Bytes);
+            break;
+        default: {
+            TCompressCache Cache(TChunkingRule{16, 3, 64});
+            const std::size_t Half = Bytes.size() / 2;
+            Cache.Compress(Bytes.substr(0, Half));
+            const std::string Second = Bytes.substr(Half);
+            if (DecompressString(Cache.Compress(Second)) != Second)
+                __builtin_trap(); // a reused chunk that does not fit its new place
+            Reader.CreateFromData(Second);
+        }
         }
         for (int Last = 0; !Reader.ReadElement().empty(); Last = Reader.Position()) {
             if (Reader.Position() <= Last || Reader.Position() > Reader.Size() + 1)
