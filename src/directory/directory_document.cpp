@@ -1,4 +1,5 @@
 #include "directory/directory_document.h"
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -14,38 +15,49 @@ constexpr std::string_view RecordName = "PasswordRecord";
 
 // A value of the user's data as the dialect carries it: "&" as "&amp;", '"' as "&quot;"
 // (the reader turns both back).
-std::string AttributeValue(const QString &Value) {
+void AddValue(kXMLWriter &Writer, std::string_view Name, const QString &Value) {
     const QByteArray Utf8 = Value.toUtf8();
     const std::string_view Text(Utf8.constData(), static_cast<std::size_t>(Utf8.size()));
-    std::string Out;
-    Out.reserve(Text.size());
+    if (std::none_of(Text.begin(), Text.end(), [](char C) { return C == '&' || C == '"'; })) {
+        Writer.AddAttribute(Name, Text);
+        return;
+    }
+    std::string Escaped;
+    Escaped.reserve(Text.size() + 16);
     for (char C : Text) {
         if (C == '&')
-            Out += "&amp;";
+            Escaped += "&amp;";
         else if (C == '"')
-            Out += "&quot;";
+            Escaped += "&quot;";
         else
-            Out += C;
+            Escaped += C;
     }
-    return Out;
+    Writer.AddAttribute(Name, Escaped);
+}
+
+// A value read from the document, holding no more memory than its characters need.
+QString FromUtf8(const std::string &Value) {
+    QString Text = QString::fromUtf8(Value.data(), static_cast<qsizetype>(Value.size()));
+    if (Text.capacity() > Text.size())
+        Text.squeeze();
+    return Text;
 }
 
 QString Value(const kXMLReader &Reader, std::string_view Name) {
-    const std::string V = Reader.GetAttribute(Name);
-    return QString::fromUtf8(V.data(), static_cast<qsizetype>(V.size()));
+    return FromUtf8(Reader.GetAttribute(Name));
 }
 
 void WriteOpen(kXMLWriter &Writer, const TDirNode &Node) {
     if (Node.IsRecord()) {
         const TPasswordRecord &R = *Node.Record;
-        Writer.AddAttribute("Title", AttributeValue(R.Title));
-        Writer.AddAttribute("Link", AttributeValue(R.Link));
-        Writer.AddAttribute("Login", AttributeValue(R.Login));
-        Writer.AddAttribute("Password", AttributeValue(R.Password));
-        Writer.AddAttribute("Comment", AttributeValue(R.Comment));
+        AddValue(Writer, "Title", R.Title);
+        AddValue(Writer, "Link", R.Link);
+        AddValue(Writer, "Login", R.Login);
+        AddValue(Writer, "Password", R.Password);
+        AddValue(Writer, "Comment", R.Comment);
         Writer.OpenElement(RecordName, true);
     } else {
-        Writer.AddAttribute("Name", AttributeValue(Node.Text));
+        AddValue(Writer, "Name", Node.Text);
         Writer.AddAttribute("Expanded", Node.Expanded ? "-1" : "0");
         Writer.OpenElement(GroupName, false);
     }
@@ -117,13 +129,23 @@ TDirNode *AppendGroup(TDirectoryModel &Model, TDirNode *Parent, const kXMLReader
     return Model.Node(Model.AddGroup(Model.IndexOf(Parent), Value(Reader, "Name")));
 }
 
+// A record from the current element: the first attribute of each field's name, a missing
+// one empty, others ignored (one pass over the attributes).
 void AppendRecord(TDirectoryModel &Model, TDirNode *Parent, const kXMLReader &Reader) {
     auto Record = std::make_unique<TPasswordRecord>();
-    Record->Title = Value(Reader, "Title");
-    Record->Link = Value(Reader, "Link");
-    Record->Login = Value(Reader, "Login");
-    Record->Password = Value(Reader, "Password");
-    Record->Comment = Value(Reader, "Comment");
+    QString *Fields[] = {&Record->Title, &Record->Link, &Record->Login, &Record->Password,
+                         &Record->Comment};
+    static constexpr std::string_view Names[] = {"Title", "Link", "Login", "Password", "Comment"};
+    for (QString *Field : Fields)
+        *Field = QString();
+    unsigned Seen = 0;
+    for (const auto &[Name, Text] : Reader.Attributes())
+        for (unsigned I = 0; I < 5; ++I)
+            if (!(Seen & (1u << I)) && Name == Names[I]) {
+                *Fields[I] = FromUtf8(Text);
+                Seen |= 1u << I;
+                break;
+            }
     Model.AddRecord(Model.IndexOf(Parent), std::move(Record));
 }
 

@@ -27,11 +27,11 @@ public:
     int SelectedIndex() const { return IsRecord() ? RecordImage : GroupSelectedImage; }
 
     QString Text;
-    bool Expanded = false;                   // groups only
     std::unique_ptr<TPasswordRecord> Record; // records only
     TDirNode *Parent = nullptr;              // the invisible root for top-level nodes
     std::vector<std::unique_ptr<TDirNode>> Children;
-    int Row = 0; // position among the parent's children, kept by the model
+    int Row = 0;           // position among the parent's children, kept by the model
+    bool Expanded = false; // groups only
 };
 
 // Visits Root's descendants depth first, each parent before its children, in saved order

@@ -3,15 +3,15 @@
 #include <QStringDecoder>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
 // The code page's upper half as Qt maps it, and the way back. Byte 0x98, which the code page
 // leaves undefined, stands for U+0098 both ways, so every byte has exactly one character.
 struct TCodePage {
-    std::array<char16_t, 128> Upper{};
-    std::array<std::string, 128> UpperUtf8;
-    std::array<std::uint8_t, 0x10000> Byte{}; // 0: no byte for that character (above 0x7F)
+    std::array<std::array<char, 4>, 128> UpperUtf8{}; // UTF-8 bytes, then their count
+    std::array<std::uint8_t, 0x10000> Byte{};         // 0: no byte for that character (above 0x7F)
 
     TCodePage() {
         QStringDecoder Decoder("windows-1251");
@@ -21,9 +21,10 @@ struct TCodePage {
             char16_t U = C.size() == 1 ? C.front().unicode() : u'\uFFFD';
             if (U == u'\uFFFD' || U < 0x80 || Byte[U] != 0)
                 U = static_cast<char16_t>(0x80 + I);
-            Upper[I] = U;
             Byte[U] = static_cast<std::uint8_t>(0x80 + I);
-            UpperUtf8[I] = QString(QChar(U)).toStdString();
+            const QByteArray Utf8 = QString(QChar(U)).toUtf8();
+            std::copy(Utf8.begin(), Utf8.end(), UpperUtf8[I].begin());
+            UpperUtf8[I][3] = static_cast<char>(Utf8.size());
         }
     }
 };
@@ -37,31 +38,90 @@ bool IsAscii(char C) {
     return static_cast<unsigned char>(C) < 0x80;
 }
 
+constexpr std::uint64_t HighBits = 0x8080808080808080ull;
+constexpr std::uint64_t LowBits = 0x0101010101010101ull;
+
+std::uint64_t Word(const char *At) {
+    std::uint64_t W;
+    std::memcpy(&W, At, sizeof W);
+    return W;
+}
+
+// The end of the run of ASCII bytes from I (other than Stop, when given), eight at a time.
+std::size_t AsciiRunEnd(std::string_view Text, std::size_t I, int Stop = -1) {
+    const std::uint64_t StopBytes = Stop < 0 ? 0 : LowBits * static_cast<std::uint64_t>(Stop);
+    for (; I + 8 <= Text.size(); I += 8) {
+        const std::uint64_t W = Word(Text.data() + I);
+        const std::uint64_t Same = W ^ StopBytes;
+        if ((W & HighBits) || (Stop >= 0 && ((Same - LowBits) & ~Same & HighBits)))
+            break;
+    }
+    while (I < Text.size() && IsAscii(Text[I]) && Text[I] != Stop)
+        ++I;
+    return I;
+}
+
 void AppendReference(std::string &Out, char32_t CodePoint) {
     Out += "&#";
     Out += std::to_string(static_cast<std::uint32_t>(CodePoint));
     Out += ';';
 }
 
-// Encodes a run of non-ASCII UTF-8 bytes.
-void EncodeRun(std::string &Out, std::string_view Run, const TCodePage &Page) {
-    const QString Text = QString::fromUtf8(Run.data(), static_cast<qsizetype>(Run.size()));
-    for (qsizetype I = 0; I < Text.size(); ++I) {
-        const char16_t U = Text[I].unicode();
-        if (QChar::isHighSurrogate(U) && I + 1 < Text.size() &&
-            QChar::isLowSurrogate(Text[I + 1].unicode())) {
-            AppendReference(Out, QChar::surrogateToUcs4(U, Text[I + 1].unicode()));
-            ++I;
-        } else if (QChar::isSurrogate(U)) {
-            AppendReference(Out, 0xFFFD);
-        } else if (U < 0x80) {
-            Out += static_cast<char>(U);
-        } else if (Page.Byte[U] != 0) {
-            Out += static_cast<char>(Page.Byte[U]);
-        } else {
-            AppendReference(Out, U);
-        }
+// Collects output in a small buffer of its own and appends it to Out block by block, so
+// that characters of one to four bytes are written without a call each.
+class TStaging {
+public:
+    explicit TStaging(std::string &Out) : FOut(Out) {}
+    TStaging(const TStaging &) = delete;
+    ~TStaging() { Flush(); }
+    // A character from the code page table: its bytes, then their count.
+    void PutCharacter(const std::array<char, 4> &Utf8) {
+        if (FUsed > sizeof FBuffer - 4)
+            Flush();
+        std::memcpy(FBuffer + FUsed, Utf8.data(), 4);
+        FUsed += static_cast<std::size_t>(Utf8[3]);
     }
+    void Put(const char *Bytes, std::size_t Count) {
+        if (Count > sizeof FBuffer - FUsed)
+            Flush();
+        if (Count > sizeof FBuffer) {
+            FOut.append(Bytes, Count);
+            return;
+        }
+        std::memcpy(FBuffer + FUsed, Bytes, Count);
+        FUsed += Count;
+    }
+    void Flush() {
+        FOut.append(FBuffer, FUsed);
+        FUsed = 0;
+    }
+
+private:
+    std::string &FOut;
+    char FBuffer[4096];
+    std::size_t FUsed = 0;
+};
+
+// The code point of the UTF-8 sequence at Text[I] (not ASCII), and I moved past it. A
+// malformed sequence (the program's own text never holds one) counts as one U+FFFD.
+char32_t NextCodePoint(std::string_view Text, std::size_t &I) {
+    const auto Byte = [&Text](std::size_t At) { return static_cast<unsigned char>(Text[At]); };
+    const unsigned char Lead = Byte(I);
+    const std::size_t Length = Lead >= 0xF0 ? 4 : Lead >= 0xE0 ? 3 : Lead >= 0xC0 ? 2 : 1;
+    char32_t CodePoint = Lead & (0x7F >> Length);
+    if (Length == 1 || I + Length > Text.size()) {
+        ++I;
+        return 0xFFFD;
+    }
+    for (std::size_t K = 1; K < Length; ++K) {
+        if ((Byte(I + K) & 0xC0) != 0x80) {
+            ++I;
+            return 0xFFFD;
+        }
+        CodePoint = (CodePoint << 6) | (Byte(I + K) & 0x3F);
+    }
+    I += Length;
+    return CodePoint;
 }
 
 // At Bytes[At] == '&': the code point of a canonical "&#N;" and its length, or 0 length.
@@ -98,16 +158,23 @@ std::string ToWindows1251(std::string_view Utf8) {
     Out.reserve(Utf8.size());
     std::size_t I = 0;
     while (I < Utf8.size()) {
-        std::size_t J = I;
-        while (J < Utf8.size() && IsAscii(Utf8[J]))
-            ++J;
-        Out.append(Utf8.substr(I, J - I));
+        const std::size_t J = AsciiRunEnd(Utf8, I);
+        Out.append(Utf8.data() + I, J - I);
         I = J;
-        while (J < Utf8.size() && !IsAscii(Utf8[J]))
-            ++J;
-        if (J > I)
-            EncodeRun(Out, Utf8.substr(I, J - I), Page);
-        I = J;
+        while (I < Utf8.size() && !IsAscii(Utf8[I])) {
+            const auto Lead = static_cast<unsigned char>(Utf8[I]);
+            char32_t C;
+            if ((Lead & 0xE0) == 0xC0 && I + 1 < Utf8.size() && (Utf8[I + 1] & 0xC0) == 0x80) {
+                C = (char32_t(Lead & 0x1F) << 6) | (Utf8[I + 1] & 0x3F);
+                I += 2;
+            } else {
+                C = NextCodePoint(Utf8, I);
+            }
+            if (C < 0x10000 && Page.Byte[C] != 0)
+                Out += static_cast<char>(Page.Byte[C]);
+            else
+                AppendReference(Out, C >= 0xD800 && C <= 0xDFFF ? 0xFFFD : C);
+        }
     }
     return Out;
 }
@@ -116,30 +183,28 @@ std::string FromWindows1251(std::string_view Bytes) {
     const TCodePage &Page = CodePage();
     std::string Out;
     Out.reserve(Bytes.size() + Bytes.size() / 4);
+    TStaging Staged(Out);
     std::size_t I = 0;
     while (I < Bytes.size()) {
-        std::size_t J = I;
-        while (J < Bytes.size() && IsAscii(Bytes[J]) && Bytes[J] != '&')
-            ++J;
-        Out.append(Bytes.substr(I, J - I));
+        const std::size_t J = AsciiRunEnd(Bytes, I, '&');
+        Staged.Put(Bytes.data() + I, J - I);
         I = J;
-        if (I == Bytes.size())
-            break;
-        const unsigned char B = static_cast<unsigned char>(Bytes[I]);
-        if (B >= 0x80) {
-            Out += Page.UpperUtf8[B - 0x80];
-            ++I;
-            continue;
+        while (I < Bytes.size() && !IsAscii(Bytes[I])) {
+            Staged.PutCharacter(Page.UpperUtf8[Bytes[I++] & 0x7F]);
         }
+        if (I == Bytes.size() || Bytes[I] != '&')
+            continue;
         char32_t CodePoint = 0;
         const std::size_t Length = ParseReference(Bytes, I, CodePoint);
         if (Length != 0 && IsReferencedChar(CodePoint)) {
-            Out += QString::fromUcs4(&CodePoint, 1).toStdString();
+            const QByteArray Utf8 = QString::fromUcs4(&CodePoint, 1).toUtf8();
+            Staged.Put(Utf8.constData(), static_cast<std::size_t>(Utf8.size()));
             I += Length;
         } else {
-            Out += '&';
+            Staged.Put("&", 1);
             ++I;
         }
     }
+    Staged.Flush();
     return Out;
 }
