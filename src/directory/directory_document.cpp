@@ -1,7 +1,10 @@
 #include "directory/directory_document.h"
+#include "directory/document_encoding.h"
+#include <QStringEncoder>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -13,27 +16,39 @@ constexpr std::string_view GroupName = "PasswordGroup";
 constexpr std::string_view GroupEnd = "/PasswordGroup";
 constexpr std::string_view RecordName = "PasswordRecord";
 
-// A value of the user's data as the dialect carries it: "&" as "&amp;", '"' as "&quot;"
-// (the reader turns both back).
-void AddValue(kXMLWriter &Writer, std::string_view Name, const QString &Value) {
-    const QByteArray Utf8 = Value.toUtf8();
-    const std::string_view Text(Utf8.constData(), static_cast<std::size_t>(Utf8.size()));
-    if (std::none_of(Text.begin(), Text.end(), [](char C) { return C == '&' || C == '"'; })) {
-        Writer.AddAttribute(Name, Text);
-        return;
+// Writes the values of the user's data as the dialect carries them: "&" as "&amp;", '"' as
+// "&quot;" (the reader turns both back), in the text's encoding. One buffer serves every value.
+class TValueWriter {
+public:
+    TValueWriter(kXMLWriter &Writer, TDocumentEncoding Encoding)
+        : FWriter(Writer), FEncoding(Encoding) {}
+    kXMLWriter &Writer() { return FWriter; }
+
+    void Add(std::string_view Name, const QString &Value) {
+        QString Escaped;
+        const bool Special = Value.contains(QLatin1Char('&')) || Value.contains(QLatin1Char('"'));
+        if (Special)
+            Escaped = QString(Value)
+                          .replace(QLatin1Char('&'), QLatin1String("&amp;"))
+                          .replace(QLatin1Char('"'), QLatin1String("&quot;"));
+        const QStringView Text = Special ? QStringView(Escaped) : QStringView(Value);
+        FBytes.clear();
+        if (FEncoding == TDocumentEncoding::Windows1251) {
+            AppendWindows1251(FBytes, Text);
+        } else {
+            FBytes.resize(static_cast<std::size_t>(FUtf8.requiredSpace(Text.size())));
+            FBytes.resize(static_cast<std::size_t>(FUtf8.appendToBuffer(FBytes.data(), Text) -
+                                                   FBytes.data()));
+        }
+        FWriter.AddAttribute(Name, FBytes);
     }
-    std::string Escaped;
-    Escaped.reserve(Text.size() + 16);
-    for (char C : Text) {
-        if (C == '&')
-            Escaped += "&amp;";
-        else if (C == '"')
-            Escaped += "&quot;";
-        else
-            Escaped += C;
-    }
-    Writer.AddAttribute(Name, Escaped);
-}
+
+private:
+    kXMLWriter &FWriter;
+    TDocumentEncoding FEncoding;
+    QStringEncoder FUtf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    std::string FBytes;
+};
 
 // A value read from the document, holding no more memory than its characters need.
 QString FromUtf8(const std::string &Value) {
@@ -47,36 +62,50 @@ QString Value(const kXMLReader &Reader, std::string_view Name) {
     return FromUtf8(Reader.GetAttribute(Name));
 }
 
-void WriteOpen(kXMLWriter &Writer, const TDirNode &Node) {
+void WriteOpen(TValueWriter &Values, const TDirNode &Node) {
+    kXMLWriter &Writer = Values.Writer();
     if (Node.IsRecord()) {
         const TPasswordRecord &R = *Node.Record;
-        AddValue(Writer, "Title", R.Title);
-        AddValue(Writer, "Link", R.Link);
-        AddValue(Writer, "Login", R.Login);
-        AddValue(Writer, "Password", R.Password);
-        AddValue(Writer, "Comment", R.Comment);
+        Values.Add("Title", R.Title);
+        Values.Add("Link", R.Link);
+        Values.Add("Login", R.Login);
+        Values.Add("Password", R.Password);
+        Values.Add("Comment", R.Comment);
         Writer.OpenElement(RecordName, true);
     } else {
-        AddValue(Writer, "Name", Node.Text);
+        Values.Add("Name", Node.Text);
         Writer.AddAttribute("Expanded", Node.Expanded ? "-1" : "0");
         Writer.OpenElement(GroupName, false);
     }
 }
 
 // One node and its whole subtree, without recursion; Progress steps once per node.
-void WriteSubtree(kXMLWriter &Writer, const TDirNode &Top, IProgress *Progress) {
-    const auto Leave = [&Writer](const TDirNode &Node) {
+void WriteSubtree(TValueWriter &Values, const TDirNode &Top, IProgress *Progress) {
+    const auto Leave = [&Values](const TDirNode &Node) {
         if (!Node.IsRecord())
-            Writer.CloseElement(GroupName);
+            Values.Writer().CloseElement(GroupName);
     };
-    const auto Enter = [&Writer, Progress](const TDirNode &Node) {
-        WriteOpen(Writer, Node);
+    const auto Enter = [&Values, Progress](const TDirNode &Node) {
+        WriteOpen(Values, Node);
         if (Progress)
             Progress->Step();
     };
     Enter(Top);
     VisitSubtree(Top, Enter, Leave);
     Leave(Top);
+}
+
+// Room for the text of a tree: two bytes a character (most text is ASCII or Cyrillic) and
+// the markup of each element. Room beyond what is written is never touched.
+std::size_t TextSizeHint(const TDirNode &Root) {
+    std::size_t Size = 0;
+    VisitSubtree(Root, [&Size](const TDirNode &Node) {
+        Size += 100 + 2 * static_cast<std::size_t>(Node.Text.size());
+        if (const TPasswordRecord *R = Node.Record.get())
+            Size += 2 * static_cast<std::size_t>(R->Link.size() + R->Login.size() +
+                                                 R->Password.size() + R->Comment.size());
+    });
+    return Size;
 }
 
 [[noreturn]] void Refuse(const std::string &Text, const char *Kind) {
@@ -161,17 +190,21 @@ void WriteWindowGeometry(kXMLWriter &Writer, const TWindowGeometry &Geometry) {
 }
 
 void WriteNode(kXMLWriter &Writer, const TDirNode &Node) {
-    WriteSubtree(Writer, Node, nullptr);
+    TValueWriter Values(Writer, TDocumentEncoding::Utf8);
+    WriteSubtree(Values, Node, nullptr);
 }
 
 void WriteDirectory(kXMLWriter &Writer, const TDirectoryModel &Model,
-                    const TWindowGeometry &Geometry, IProgress *Progress) {
+                    const TWindowGeometry &Geometry, IProgress *Progress,
+                    TDocumentEncoding Encoding) {
     Writer.OpenElement(RootName, false);
     WriteWindowGeometry(Writer, Geometry);
     if (Progress)
         Progress->Begin(Model.NodeCount());
+    Writer.Text.reserve(Writer.Text.size() + TextSizeHint(Model.Root()));
+    TValueWriter Values(Writer, Encoding);
     for (const auto &Top : Model.Root().Children)
-        WriteSubtree(Writer, *Top, Progress);
+        WriteSubtree(Values, *Top, Progress);
     if (Progress)
         Progress->End();
     Writer.CloseElement(RootName);

@@ -1,6 +1,7 @@
 #pragma once
 // The directory document: the tree and the window geometry as document text and back.
 // Text is built and parsed as UTF-8; the file boundary converts it (document_encoding.h).
+// A save may build the file's Windows-1251 form directly (the same bytes).
 // Neither direction recurses per nesting level, so a tree of any depth is safe.
 #include "container/errors.h"
 #include "container/kxml.h"
@@ -43,9 +44,14 @@ public:
 
 void WriteWindowGeometry(kXMLWriter &Writer, const TWindowGeometry &Geometry);
 void WriteNode(kXMLWriter &Writer, const TDirNode &Node);
-// Keyfold root, Form, every top-level group with its subtree (UTF-8 text in Writer.Text).
+// The encoding the writer builds the text in. Windows1251 gives at once the bytes that
+// ToWindows1251 makes of the UTF-8 text (the file's form), without the UTF-8 text between.
+enum class TDocumentEncoding { Utf8, Windows1251 };
+
+// Keyfold root, Form, every top-level group with its subtree (in Writer.Text).
 void WriteDirectory(kXMLWriter &Writer, const TDirectoryModel &Model,
-                    const TWindowGeometry &Geometry, IProgress *Progress = nullptr);
+                    const TWindowGeometry &Geometry, IProgress *Progress = nullptr,
+                    TDocumentEncoding Encoding = TDocumentEncoding::Utf8);
 
 // Reads the element after the root start tag; when it is Form, returns its geometry.
 std::optional<TWindowGeometry> ReadWindowGeometry(kXMLReader &Reader);

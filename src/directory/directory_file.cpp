@@ -41,8 +41,8 @@ std::string DocumentBytes(const TDirectoryModel &Model, const TWindowGeometry &G
                           IProgress *Progress) {
     kXMLWriter Writer;
     Writer.Create("windows-1251");
-    WriteDirectory(Writer, Model, Geometry, Progress);
-    return ToWindows1251(Writer.Text);
+    WriteDirectory(Writer, Model, Geometry, Progress, TDocumentEncoding::Windows1251);
+    return std::move(Writer.Text);
 }
 
 void SaveDocumentBytes(const QString &FileName, const QString &Password, std::string Document) {

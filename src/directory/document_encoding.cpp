@@ -47,24 +47,23 @@ std::uint64_t Word(const char *At) {
     return W;
 }
 
-// The end of the run of ASCII bytes from I (other than Stop, when given), eight at a time.
-std::size_t AsciiRunEnd(std::string_view Text, std::size_t I, int Stop = -1) {
-    const std::uint64_t StopBytes = Stop < 0 ? 0 : LowBits * static_cast<std::uint64_t>(Stop);
-    for (; I + 8 <= Text.size(); I += 8) {
-        const std::uint64_t W = Word(Text.data() + I);
-        const std::uint64_t Same = W ^ StopBytes;
-        if ((W & HighBits) || (Stop >= 0 && ((Same - LowBits) & ~Same & HighBits)))
-            break;
-    }
-    while (I < Text.size() && IsAscii(Text[I]) && Text[I] != Stop)
-        ++I;
-    return I;
+bool IsPlainWord(std::uint64_t W) {
+    return (W & HighBits) == 0;
 }
 
-void AppendReference(std::string &Out, char32_t CodePoint) {
-    Out += "&#";
-    Out += std::to_string(static_cast<std::uint32_t>(CodePoint));
-    Out += ';';
+// Eight ASCII bytes none of which is '&'.
+bool IsPlainWordWithoutAmpersand(std::uint64_t W) {
+    const std::uint64_t Same = W ^ (LowBits * '&');
+    return ((W | ((Same - LowBits) & ~Same)) & HighBits) == 0;
+}
+
+// Writes "&#N;" at Out[Used], making room for it (a surrogate code point as U+FFFD).
+void PutReference(std::string &Out, std::size_t &Used, char32_t C) {
+    const std::string Reference =
+        "&#" + std::to_string(C >= 0xD800 && C <= 0xDFFF ? 0xFFFD : C) + ";";
+    Out.resize(Out.size() + Reference.size());
+    Out.replace(Used, Reference.size(), Reference);
+    Used += Reference.size();
 }
 
 // Collects output in a small buffer of its own and appends it to Out block by block, so
@@ -76,10 +75,21 @@ public:
     ~TStaging() { Flush(); }
     // A character from the code page table: its bytes, then their count.
     void PutCharacter(const std::array<char, 4> &Utf8) {
-        if (FUsed > sizeof FBuffer - 4)
+        if (FUsed > sizeof FBuffer - 8)
             Flush();
         std::memcpy(FBuffer + FUsed, Utf8.data(), 4);
         FUsed += static_cast<std::size_t>(Utf8[3]);
+    }
+    void PutWord(std::uint64_t W) {
+        if (FUsed > sizeof FBuffer - 8)
+            Flush();
+        std::memcpy(FBuffer + FUsed, &W, 8);
+        FUsed += 8;
+    }
+    void PutByte(char B) {
+        if (FUsed > sizeof FBuffer - 8)
+            Flush();
+        FBuffer[FUsed++] = B;
     }
     void Put(const char *Bytes, std::size_t Count) {
         if (Count > sizeof FBuffer - FUsed)
@@ -154,29 +164,59 @@ bool IsWindows1251Char(char32_t CodePoint) {
 
 std::string ToWindows1251(std::string_view Utf8) {
     const TCodePage &Page = CodePage();
-    std::string Out;
-    Out.reserve(Utf8.size());
+    // A character takes no more bytes than in UTF-8, except as a reference; room for those is
+    // made when one comes, so the output always has room for eight bytes while the input has.
+    std::string Out(Utf8.size(), '\0');
+    std::size_t Used = 0;
     std::size_t I = 0;
     while (I < Utf8.size()) {
-        const std::size_t J = AsciiRunEnd(Utf8, I);
-        Out.append(Utf8.data() + I, J - I);
-        I = J;
-        while (I < Utf8.size() && !IsAscii(Utf8[I])) {
-            const auto Lead = static_cast<unsigned char>(Utf8[I]);
-            char32_t C;
-            if ((Lead & 0xE0) == 0xC0 && I + 1 < Utf8.size() && (Utf8[I + 1] & 0xC0) == 0x80) {
-                C = (char32_t(Lead & 0x1F) << 6) | (Utf8[I + 1] & 0x3F);
-                I += 2;
-            } else {
-                C = NextCodePoint(Utf8, I);
-            }
-            if (C < 0x10000 && Page.Byte[C] != 0)
-                Out += static_cast<char>(Page.Byte[C]);
-            else
-                AppendReference(Out, C >= 0xD800 && C <= 0xDFFF ? 0xFFFD : C);
+        std::uint64_t W;
+        while (I + 8 <= Utf8.size() && IsPlainWord(W = Word(Utf8.data() + I))) {
+            std::memcpy(Out.data() + Used, &W, 8);
+            Used += 8;
+            I += 8;
         }
+        if (I == Utf8.size())
+            break;
+        const auto Lead = static_cast<unsigned char>(Utf8[I]);
+        if (Lead < 0x80) {
+            Out[Used++] = static_cast<char>(Lead);
+            ++I;
+            continue;
+        }
+        char32_t C;
+        if ((Lead & 0xE0) == 0xC0 && I + 1 < Utf8.size() && (Utf8[I + 1] & 0xC0) == 0x80) {
+            C = (char32_t(Lead & 0x1F) << 6) | (Utf8[I + 1] & 0x3F);
+            I += 2;
+        } else {
+            C = NextCodePoint(Utf8, I);
+        }
+        if (C < 0x10000 && Page.Byte[C] != 0) {
+            Out[Used++] = static_cast<char>(Page.Byte[C]);
+            continue;
+        }
+        PutReference(Out, Used, C);
     }
+    Out.resize(Used);
     return Out;
+}
+
+void AppendWindows1251(std::string &Out, QStringView Text) {
+    const TCodePage &Page = CodePage();
+    std::size_t Used = Out.size();
+    Out.resize(Used + static_cast<std::size_t>(Text.size()));
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        const char16_t U = Text[I].unicode();
+        if (U < 0x80 || Page.Byte[U] != 0) {
+            Out[Used++] = static_cast<char>(U < 0x80 ? U : Page.Byte[U]);
+            continue;
+        }
+        char32_t C = U;
+        if (QChar::isHighSurrogate(U) && I + 1 < Text.size() && Text[I + 1].isLowSurrogate())
+            C = QChar::surrogateToUcs4(U, Text[++I].unicode());
+        PutReference(Out, Used, C);
+    }
+    Out.resize(Used);
 }
 
 std::string FromWindows1251(std::string_view Bytes) {
@@ -186,22 +226,27 @@ std::string FromWindows1251(std::string_view Bytes) {
     TStaging Staged(Out);
     std::size_t I = 0;
     while (I < Bytes.size()) {
-        const std::size_t J = AsciiRunEnd(Bytes, I, '&');
-        Staged.Put(Bytes.data() + I, J - I);
-        I = J;
-        while (I < Bytes.size() && !IsAscii(Bytes[I])) {
-            Staged.PutCharacter(Page.UpperUtf8[Bytes[I++] & 0x7F]);
+        std::uint64_t W;
+        while (I + 8 <= Bytes.size() && IsPlainWordWithoutAmpersand(W = Word(Bytes.data() + I))) {
+            Staged.PutWord(W);
+            I += 8;
         }
-        if (I == Bytes.size() || Bytes[I] != '&')
+        if (I == Bytes.size())
+            break;
+        const char B = Bytes[I];
+        if (!IsAscii(B)) {
+            Staged.PutCharacter(Page.UpperUtf8[B & 0x7F]);
+            ++I;
             continue;
+        }
         char32_t CodePoint = 0;
-        const std::size_t Length = ParseReference(Bytes, I, CodePoint);
+        const std::size_t Length = B == '&' ? ParseReference(Bytes, I, CodePoint) : 0;
         if (Length != 0 && IsReferencedChar(CodePoint)) {
             const QByteArray Utf8 = QString::fromUcs4(&CodePoint, 1).toUtf8();
             Staged.Put(Utf8.constData(), static_cast<std::size_t>(Utf8.size()));
             I += Length;
         } else {
-            Staged.Put("&", 1);
+            Staged.PutByte(B);
             ++I;
         }
     }

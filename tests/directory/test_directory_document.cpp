@@ -1,4 +1,5 @@
 #include "directory/directory_document.h"
+#include "directory/directory_file.h"
 #include "directory/document_encoding.h"
 #include "directory_helpers.h"
 #include <QStringEncoder>
@@ -138,6 +139,20 @@ TEST(DirectoryDocument, TrickyValuesSurviveWriteAndRead) {
     EXPECT_EQ(R.Password, Tricky + "\"");
     EXPECT_EQ(R.Comment, Tricky);
     EXPECT_EQ(R.Link, Tricky);
+
+    // A broken character at the end of one value never reaches into the next.
+    TDirectoryModel Broken;
+    auto Lone = std::make_unique<TPasswordRecord>();
+    Lone->Title = QString("a") + QChar(0xD83D);
+    Lone->Link = "ok";
+    Broken.AddRecord(Broken.AddGroup({}, "g"), std::move(Lone));
+    TDirectoryModel BrokenBack;
+    ReadText(WriteText(Broken), BrokenBack);
+
+    // The file's form built directly is the UTF-8 text converted at the boundary.
+    EXPECT_EQ(DocumentBytes(M, {}), ToWindows1251(Text));
+    EXPECT_EQ(DocumentBytes(Broken, {}), ToWindows1251(WriteText(Broken)));
+    EXPECT_EQ(BrokenBack.Record(BrokenBack.index(0, 0, BrokenBack.index(0, 0)))->Link, "ok");
 }
 
 TEST(DirectoryDocument, LegacyDocumentReadsAsTheDialectSays) {

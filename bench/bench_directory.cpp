@@ -1,0 +1,145 @@
+// The directory through its model (no view): the document written and read, and the whole
+// load and save calls, against the container floor on the same bytes.
+#include "bench_documents.h"
+#include "bench_floor.h"
+#include "bench_timing.h"
+#include "directory/directory_file.h"
+#include "directory/document_encoding.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+QString FromUtf8(const std::string &Text) {
+    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
+}
+
+struct TPrepared {
+    std::unique_ptr<TDirectoryModel> Model; // the generated directory
+    std::string Document;                   // its document as the file stores it
+    std::string Utf8;                       // the same text as the reader parses it
+    QString FileName;                       // its sealed file
+    std::string Sealed;                     // the file's bytes
+};
+
+const TPrepared &Prepared(int Records) {
+    static std::map<int, TPrepared> Cache;
+    auto It = Cache.find(Records);
+    if (It != Cache.end())
+        return It->second;
+    TPrepared P;
+    P.Model = std::make_unique<TDirectoryModel>();
+    for (const TBenchGroup &Group : MakeBenchDirectory(Records, 1, TBenchEncoding::Utf8)) {
+        const QModelIndex At = P.Model->AddGroup({}, FromUtf8(Group.Name));
+        for (const TBenchRecord &R : Group.Records) {
+            auto Record = std::make_unique<TPasswordRecord>();
+            Record->Title = FromUtf8(R.Title);
+            Record->Link = FromUtf8(R.Link);
+            Record->Login = FromUtf8(R.Login);
+            Record->Password = FromUtf8(R.Password);
+            Record->Comment = FromUtf8(R.Comment);
+            P.Model->AddRecord(At, std::move(Record));
+        }
+    }
+    P.Document = DocumentBytes(*P.Model, {});
+    P.Utf8 = FromWindows1251(P.Document);
+    static QTemporaryDir Folder;
+    P.FileName = Folder.filePath(QString("bench-%1.psw").arg(Records));
+    SaveDirectory(P.FileName, BenchPassword, *P.Model, {});
+    QFile File(P.FileName);
+    if (!File.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the benchmark file");
+    P.Sealed = File.readAll().toStdString();
+    return Cache.emplace(Records, std::move(P)).first->second;
+}
+
+// Bytes the heap hands out at the moment, allocator overhead included (Qt's strings too).
+std::size_t HeapInUse() {
+    return mallinfo2().uordblks;
+}
+
+std::unique_ptr<TDirectoryModel> ReadModel(const std::string &Document) {
+    auto Model = std::make_unique<TDirectoryModel>();
+    kXMLReader Reader;
+    Reader.CreateFromData(FromWindows1251(Document));
+    ReadDirectory(Reader, *Model);
+    return Model;
+}
+
+void BM_WriteDocument(benchmark::State &State) {
+    const TPrepared &P = Prepared(static_cast<int>(State.range(0)));
+    const auto Write = [&] { benchmark::DoNotOptimize(DocumentBytes(*P.Model, {})); };
+    for (auto _ : State)
+        Write();
+    // The share the document write adds to a save (its floor: compress, check, encrypt).
+    State.counters["share_of_floor_save"] = InterleavedRatio(
+        RatioRuns(State.range(0)), Write, [&] { benchmark::DoNotOptimize(FloorSave(P.Document)); });
+    State.counters["text_bytes"] = static_cast<double>(P.Document.size());
+}
+
+void BM_ReadDocument(benchmark::State &State) {
+    const TPrepared &P = Prepared(static_cast<int>(State.range(0)));
+    for (auto _ : State) {
+        auto Model = ReadModel(P.Document);
+        State.PauseTiming();
+        Model.reset();
+        State.ResumeTiming();
+    }
+    const std::size_t Before = HeapInUse();
+    const auto Model = ReadModel(P.Document);
+    const auto Bytes = static_cast<double>(HeapInUse() - Before);
+    State.counters["model_bytes"] = Bytes;
+    State.counters["model_to_text"] = Bytes / static_cast<double>(P.Document.size());
+    State.counters["model_to_utf8_text"] = Bytes / static_cast<double>(P.Utf8.size());
+}
+
+void BM_Load(benchmark::State &State) {
+    const TPrepared &P = Prepared(static_cast<int>(State.range(0)));
+    std::vector<std::unique_ptr<TDirectoryModel>> Loaded; // released outside the timing
+    const auto Load = [&] {
+        auto Model = std::make_unique<TDirectoryModel>();
+        if (LoadDirectory(P.FileName, BenchPassword, *Model).Outcome != TLoadOutcome::Loaded)
+            throw std::runtime_error("load");
+        Loaded.push_back(std::move(Model));
+    };
+    for (auto _ : State) {
+        Load();
+        State.PauseTiming();
+        Loaded.clear();
+        State.ResumeTiming();
+    }
+    State.counters["ratio_to_floor"] = InterleavedRatio(RatioRuns(State.range(0)), Load, [&] {
+        benchmark::DoNotOptimize(FloorLoad(P.Sealed, P.Document.size()));
+    });
+}
+
+void BM_Save(benchmark::State &State) {
+    const TPrepared &P = Prepared(static_cast<int>(State.range(0)));
+    const auto Save = [&] { SaveDirectory(P.FileName, BenchPassword, *P.Model, {}); };
+    for (auto _ : State)
+        Save();
+    State.counters["ratio_to_floor"] = InterleavedRatio(
+        RatioRuns(State.range(0)), Save, [&] { benchmark::DoNotOptimize(FloorSave(P.Document)); });
+}
+
+} // namespace
+
+BENCHMARK(BM_WriteDocument)
+    ->Name("WriteDocument")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDocument)
+    ->Name("ReadDocument")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Name("Load")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Name("Save")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
