@@ -1,8 +1,13 @@
 #include "shell/main_window.h"
+#include "directory/widgets/masked_edit.h"
+#include "editing/widgets/gen_pas.h"
+#include "editing/widgets/record_panel.h"
+#include "editing/widgets/tree_commands.h"
 #include "shell/about.h"
 #include "shell/application_events.h"
 #include "shell/command_table.h"
 #include "shell/kfiles.h"
+#include "shell/service.h"
 #include "shell/settings.h"
 #include "shell/status_panel.h"
 #include "shell/tray.h"
@@ -13,6 +18,7 @@
 #include <QHeaderView>
 #include <QScreen>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -47,6 +53,7 @@ TfrmKeyfold::TfrmKeyfold(IUserDialogs &Dialogs, QWidget *Parent)
             &TfrmKeyfold::ApplicationEvents1Hint);
     // The other parts of the program (tree commands, record panel, generator, tray, About)
     // bind their commands and fill pnlInfo here, after the common frame exists.
+    WireEditing();
     FormCreate();
 }
 
@@ -133,14 +140,17 @@ void TfrmKeyfold::WireTree() {
             [this](const QModelIndex &Index) { FModel.SetExpanded(Index, true); });
     connect(tvMain, &QTreeView::collapsed, this,
             [this](const QModelIndex &Index) { FModel.SetExpanded(Index, false); });
-    // The right click selects the node under the pointer, then pmTree opens.
-    tvMain->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tvMain, &QWidget::customContextMenuRequested, this, [this](const QPoint &Pos) {
-        const QModelIndex Index = tvMain->indexAt(Pos);
-        if (Index.isValid())
-            tvMain->setCurrentIndex(Index);
-        pmTree->popup(tvMain->viewport()->mapToGlobal(Pos));
-    });
+}
+
+void TfrmKeyfold::WireEditing() {
+    FTreeCommands = new TTreeCommands(alMain, tvMain, FModel, FDialogs, pmTree);
+    FRecordPanel = new TRecordPanel(alMain, pnlInfo, tvMain, FModel, {tbMain, tbGroup},
+                                    [](const QString &Link) { ShellOpen(Link, "open"); });
+    FRecordPanel->tbbShowPassword->setIcon(ilMain.Icon(12));
+    alMain["aPasswordGenerate"]->OnExecute = [this] {
+        if (const std::optional<QString> Picked = RunPasswordGenerator(this))
+            FRecordPanel->lePassword->setText(*Picked);
+    };
 }
 
 void TfrmKeyfold::FormCreate() {

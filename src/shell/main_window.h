@@ -15,6 +15,8 @@
 #include <memory>
 
 class TApplicationEvents;
+class TRecordPanel;
+class TTreeCommands;
 class TStatusPanel;
 class TTray;
 
@@ -65,6 +67,7 @@ private:
     void CreateLayout();
     void CreateCommandTable();
     void WireTree();
+    void WireEditing();
     void FormCreate();
     void aExitExecute();
     void aAboutExecute();
@@ -89,6 +92,8 @@ private:
     std::unique_ptr<TFileSession> FSession;
     TApplicationEvents *ApplicationEvents1 = nullptr;
     TTray *FTray = nullptr;
+    TTreeCommands *FTreeCommands = nullptr; // lives with tvMain
+    TRecordPanel *FRecordPanel = nullptr;   // lives with pnlInfo
 
     QToolBar *tbMain = nullptr;
     QWidget *Panel1 = nullptr;

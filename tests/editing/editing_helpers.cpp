@@ -70,7 +70,10 @@ TEditingHarness::TEditingHarness() {
     AddRecord(Model, Work, "Vpn", "admin");
     Model.AddGroup({}, "Zeta");
 
-    Tree = new TTreeCommands(alMain, tvMain, Model, Dialogs);
+    pmTree = new QMenu(&Window);
+    for (const char *Name : {"aRecordAdd", "aRecordDelete", "aGroupAdd"})
+        pmTree->addAction(alMain[Name]);
+    Tree = new TTreeCommands(alMain, tvMain, Model, Dialogs, pmTree);
     Panel = new TRecordPanel(alMain, pnlInfo, tvMain, Model, QList<QWidget *>{tbMain, tbGroup},
                              [this](const QString &Link) { OpenedLinks << Link; });
     // As an open file leaves them.

@@ -5,6 +5,7 @@
 #include "directory/directory_model.h"
 #include "directory/widgets/command.h"
 #include "directory/widgets/user_dialogs.h"
+#include <QMenu>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -49,6 +50,7 @@ public:
     QWidget *tbMain;
     QWidget *tbGroup;
     QWidget *pnlInfo;
+    QMenu *pmTree;
     TTreeCommands *Tree;
     TRecordPanel *Panel;
     QStringList OpenedLinks;

@@ -1,5 +1,6 @@
 #pragma once
 // Typing as a user would, one key event per character: QTest::keyClicks aborts on Cyrillic.
+#include <QLineEdit>
 #include <QtTest>
 
 inline void TypeText(QWidget *Target, const QString &Text) {
@@ -8,9 +9,10 @@ inline void TypeText(QWidget *Target, const QString &Text) {
                             Qt::NoModifier);
 }
 
-// Replaces the whole text of the focused line edit Target by typing.
-inline void RetypeText(QWidget *Target, const QString &Text) {
-    QTest::keyClick(Target, Qt::Key_A, Qt::ControlModifier);
+// Replaces the whole text of the line edit Target by typing (selected as a mouse would: in
+// the main window Ctrl+A is the About command, not select-all).
+inline void RetypeText(QLineEdit *Target, const QString &Text) {
+    Target->selectAll();
     QTest::keyClick(Target, Qt::Key_Backspace);
     TypeText(Target, Text);
 }

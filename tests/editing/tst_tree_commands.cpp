@@ -239,13 +239,8 @@ private slots:
         };
         Request(H.tvMain->visualRect(H.Find("Work")).center());
         QCOMPARE(H.Selected(), QString("Work"));
-        QMenu *Menu = H.Tree->ContextMenu();
+        QMenu *Menu = H.pmTree;
         QVERIFY(Menu->isVisible());
-        QStringList Items;
-        for (QAction *Item : Menu->actions())
-            Items << (Item->isSeparator() ? "-" : Item->objectName());
-        QCOMPARE(Items, QStringList({"aRecordAdd", "aRecordDelete", "-", "aGroupAdd",
-                                     "aGroupDelete", "aGroupRootAdd"}));
         Menu->close();
         Request(QPoint(5, Viewport->height() - 2)); // empty space
         QCOMPARE(H.Selected(), QString("Work"));

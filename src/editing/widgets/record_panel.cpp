@@ -99,13 +99,12 @@ TRecordPanel::TRecordPanel(TCommandList &Commands, QWidget *Panel, QTreeView *Tr
         });
     });
 
-    // As the window starts: read-only fields on the tooltip colour, a disabled panel, and no
-    // record to edit or generate a password for.
+    // As the window starts: read-only fields on the tooltip colour and a disabled panel.
+    // The generator stays available until the password field or edit mode first changes.
     SetFieldsWritable(false);
     SetFieldLook(false);
     Command("aRecordEditConfirm")->setEnabled(false);
     Command("aRecordEditCancel")->setEnabled(false);
-    ApplyGenerateRule();
     aInfoDisableExecute();
     pnlInfo->installEventFilter(this);
     pnlInfoResize();

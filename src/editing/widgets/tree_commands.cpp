@@ -19,8 +19,9 @@ const QStringList NodeCommands = {"aRecordAdd", "aRecordDelete", "aRecordEdit",
 } // namespace
 
 TTreeCommands::TTreeCommands(TCommandList &Commands, QTreeView *Tree, TDirectoryModel &Model,
-                             IUserDialogs &Dialogs)
-    : QObject(Tree), FCommands(Commands), FTree(Tree), FModel(Model), FDialogs(Dialogs) {
+                             IUserDialogs &Dialogs, QMenu *ContextMenu)
+    : QObject(Tree), FCommands(Commands), FTree(Tree), FModel(Model), FDialogs(Dialogs),
+      FContextMenu(ContextMenu) {
     for (const QString &Name :
          NodeCommands + QStringList{"aGroupRootAdd", "aInfoEnable", "aInfoUpdate", "aSave"})
         Command(Name);
@@ -43,14 +44,6 @@ TTreeCommands::TTreeCommands(TCommandList &Commands, QTreeView *Tree, TDirectory
         Run("aSave");
     };
 
-    FContextMenu = new QMenu(Tree);
-    FContextMenu->setObjectName("pmTree");
-    FContextMenu->addAction(Command("aRecordAdd"));
-    FContextMenu->addAction(Command("aRecordDelete"));
-    FContextMenu->addSeparator();
-    FContextMenu->addAction(Command("aGroupAdd"));
-    FContextMenu->addAction(Command("aGroupDelete"));
-    FContextMenu->addAction(Command("aGroupRootAdd"));
     Tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Tree, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &Pos) { RunGuarded([&] { tvMainContextPopup(Pos); }); });

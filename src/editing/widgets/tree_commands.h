@@ -17,11 +17,11 @@ class TTreeCommands : public QObject {
     Q_OBJECT
 public:
     // Installs the handlers of the six tree commands in Commands (alMain) and takes over the
-    // tree's selection, pointer, context menu, in-place editing and drag and drop.
+    // tree's selection, pointer, context menu (ContextMenu, pmTree, opens on a right click),
+    // in-place editing and drag and drop.
     TTreeCommands(TCommandList &Commands, QTreeView *Tree, TDirectoryModel &Model,
-                  IUserDialogs &Dialogs);
+                  IUserDialogs &Dialogs, QMenu *ContextMenu);
 
-    QMenu *ContextMenu() const { return FContextMenu; } // pmTree
     TTreeDragDrop *DragDrop() const { return FDragDrop; }
 
     // The event handlers, callable as the tree calls them.

@@ -5,23 +5,22 @@
 #include <QDropEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTreeView>
 
-class TDropTargetDelegate : public QStyledItemDelegate {
+// Outlines the row of the group that a drop would go to; lies over the tree's viewport and
+// lets every event through.
+class TDropOutline : public QWidget {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QPersistentModelIndex DropTarget;
+    explicit TDropOutline(QWidget *Viewport) : QWidget(Viewport) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
 
-    void paint(QPainter *Painter, const QStyleOptionViewItem &Option,
-               const QModelIndex &Index) const override {
-        QStyledItemDelegate::paint(Painter, Option, Index);
-        if (!DropTarget.isValid() || Index != DropTarget)
-            return;
-        Painter->save();
-        Painter->setPen(QPen(Option.palette.color(QPalette::Highlight), 2));
-        Painter->drawRect(Option.rect.adjusted(1, 1, -1, -1));
-        Painter->restore();
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter Painter(this);
+        Painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        Painter.drawRect(rect().adjusted(1, 1, -1, -1));
     }
 };
 
@@ -44,8 +43,7 @@ int DragScrollStep(int Y, int Height) {
 }
 
 TTreeDragDrop::TTreeDragDrop(QTreeView *Tree, TDirectoryModel &Model)
-    : QObject(Tree), FTree(Tree), FModel(Model), FDelegate(new TDropTargetDelegate(Tree)) {
-    Tree->setItemDelegate(FDelegate);
+    : QObject(Tree), FTree(Tree), FModel(Model), FOutline(new TDropOutline(Tree->viewport())) {
     Tree->setDragEnabled(true);
     Tree->setDragDropMode(QAbstractItemView::DragDrop);
     Tree->setAcceptDrops(true);
@@ -86,10 +84,14 @@ void TTreeDragDrop::DragLeave() {
 }
 
 void TTreeDragDrop::SetDropTarget(const QModelIndex &Target) {
-    if (FDelegate->DropTarget == Target)
+    if (!Target.isValid()) {
+        FOutline->hide();
         return;
-    FDelegate->DropTarget = Target;
-    FTree->viewport()->update();
+    }
+    const QRect Row = FTree->visualRect(Target);
+    FOutline->setGeometry(0, Row.top(), FTree->viewport()->width(), Row.height());
+    FOutline->show();
+    FOutline->raise();
 }
 
 bool TTreeDragDrop::IsOurDrag(const QEvent *Event) const {

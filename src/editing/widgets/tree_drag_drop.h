@@ -9,7 +9,7 @@
 
 class QTreeView;
 class TDirectoryModel;
-class TDropTargetDelegate;
+class TDropOutline;
 
 // One line up (-1), one line down (+1) or none (0) for a pointer Y pixels below the top edge
 // of a tree Height pixels high: within 15 pixels of either edge.
@@ -38,5 +38,5 @@ private:
 
     QTreeView *FTree;
     TDirectoryModel &FModel;
-    TDropTargetDelegate *FDelegate; // outlines the group a drop would go to
+    TDropOutline *FOutline; // around the group a drop would go to
 };
