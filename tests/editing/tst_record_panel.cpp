@@ -46,8 +46,13 @@ private slots:
             QVERIFY2(!Control->isEnabled(), qPrintable(Control->objectName()));
         QCOMPARE(Shown(P), Box);
         QStringList Captions;
-        for (QLabel *Caption : P.pnlInfo->findChildren<QLabel *>())
+        for (QLabel *Caption : P.pnlInfo->findChildren<QLabel *>()) {
             Captions << Caption->text();
+            // Whole on the panel, ending 2 pixels left of its edit.
+            QVERIFY(Caption->x() >= 0);
+            QCOMPARE(Caption->geometry().right(), 64 - 2 - 1);
+            QVERIFY(Caption->fontMetrics().horizontalAdvance(Caption->text()) <= Caption->width());
+        }
         QCOMPARE(Captions, QStringList({"Название:", "Ссылка:", "Логин:", "Пароль:"}));
     }
 
@@ -124,7 +129,7 @@ private slots:
         TEditingHarness H;
         Show(H);
         QVERIFY(H["aPasswordGenerate"].isEnabled()); // as the window starts
-        H.Select("Mail/Box");                         // the password field changes
+        H.Select("Mail/Box");                        // the password field changes
         QVERIFY(!H["aPasswordGenerate"].isEnabled());
         H.Select("Mail/Shop");
         QVERIFY(!H["aPasswordGenerate"].isEnabled());

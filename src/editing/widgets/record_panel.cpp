@@ -2,6 +2,7 @@
 #include "directory/directory_model.h"
 #include "directory/widgets/command.h"
 #include "directory/widgets/masked_edit.h"
+#include "editing/widgets/fit_text.h"
 #include "editing/widgets/secret_clipboard.h"
 #include "editing/widgets/tree_selection.h"
 #include <QEvent>
@@ -17,7 +18,7 @@ namespace {
 // Fixed places of the panel's controls, in pixels from its top left corner.
 constexpr int EditLeft = 64;
 constexpr int EditHeight = 19;
-constexpr int CaptionGap = 2;
+constexpr int CaptionGap = 2, CaptionLeft = 2;
 constexpr int TitleTop = 8, LinkTop = 30, LoginTop = 52, PasswordTop = 74;
 constexpr int ShortEditWidth = 153;
 constexpr int ButtonSize = 23;
@@ -25,6 +26,7 @@ constexpr int SideToolbarLeft = 218;
 constexpr int LinkToolbarTop = 28, LoginToolbarTop = 50, PasswordToolbarTop = 72;
 constexpr int CommentLeft = 8, CommentTop = 96, CommentRightGap = 12, CommentBottomGap = 8;
 const QString DefaultLink = QStringLiteral("http://");
+const QString TitleCaption = QStringLiteral("Название:");
 
 QWidget *MakeToolbar(QWidget *Panel, const QString &Name, const QList<QToolButton *> &Buttons) {
     auto *Bar = new QWidget(Panel);
@@ -127,12 +129,13 @@ void TRecordPanel::CreateControls() {
         auto *Label = new QLabel(Caption, pnlInfo);
         Label->setBuddy(Edit);
         Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        const int Width = Label->sizeHint().width();
-        Label->setGeometry(EditLeft - CaptionGap - Width, Top, Width, EditHeight);
+        const int Room = EditLeft - CaptionGap - CaptionLeft;
+        FitTextWidth(Label, TitleCaption, Room); // the longest: all four keep one font
+        Label->setGeometry(CaptionLeft, Top, Room, EditHeight);
         FCaptions.append(Label);
         return Edit;
     };
-    leTitle = Field(new QLineEdit, "leTitle", "Название:", TitleTop);
+    leTitle = Field(new QLineEdit, "leTitle", TitleCaption, TitleTop);
     leLink = Field(new QLineEdit, "leLink", "Ссылка:", LinkTop);
     leLogin = Field(new QLineEdit, "leLogin", "Логин:", LoginTop);
     lePassword =
