@@ -44,10 +44,11 @@ sleep 1
 
 "$BIN/keyfold" >/dev/null 2>&1 & PIDS+=($!)
 # The start-up reopen asks for the master password first.
-timeout 20 xdotool search --sync --name '^Keyfold$' >/dev/null
+PROMPT=$(timeout 20 xdotool search --sync --onlyvisible --name "^Keyfold$" | head -n 1)
+xdotool windowactivate --sync "$PROMPT" || true
 sleep 0.5
 xdotool type --delay 20 "$PW"; xdotool key Return
-MAIN=$(timeout 20 xdotool search --sync --name 'Хранилище паролей' | head -n 1)
+MAIN=$(timeout 20 xdotool search --sync --onlyvisible --name 'Хранилище паролей' | head -n 1)
 sleep 0.5
 xdotool windowactivate --sync "$MAIN"
 # Open the first group and show its first record.
@@ -55,16 +56,17 @@ xdotool key Home Right Down
 sleep 0.5
 import -window "$MAIN" "$OUT/main-window.png"
 
-# Add a record: edit mode with an empty password, where the generator is available.
+# Add a record to the group: edit mode with an empty password, where Ctrl+G opens the
+# generator; generate a list and pick the first password.
 xdotool key Up
-eval "$(xdotool getwindowgeometry --shell "$MAIN")"
-"$BIN/keyfold-cli" --help >/dev/null # (keeps set -e happy if nothing else ran)
+sleep 0.3
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.4; }
+click "$MAIN" "$(xdotool getwindowgeometry "$MAIN" >/dev/null; echo 224)" 33
 xdotool key ctrl+g
-GEN=$(timeout 20 xdotool search --sync --name 'Генерация пароля' | head -n 1)
-sleep 0.3
-xdotool key --window "$GEN" Tab
-xdotool key space
-sleep 0.3
+GEN=$(timeout 20 xdotool search --sync --onlyvisible --name 'Генерация пароля' | head -n 1)
+sleep 0.5
+click "$GEN" 56 284   # Generate
+click "$GEN" 60 128   # the first password
 import -window "$GEN" "$OUT/generator.png"
 xdotool key Escape
 echo "Screenshots in $OUT"
