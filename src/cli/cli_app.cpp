@@ -7,17 +7,17 @@
 
 namespace {
 
-TArgumentSpec Arg(const char *Name, bool Optional = false) {
+TArgumentSyntax Arg(const char *Name, bool Optional = false) {
     return {QString::fromUtf8(Name), Optional};
 }
 
-TOptionSpec Opt(const char *Long, char Short, const char *ValueName, const char *Help) {
+TOptionSyntax Opt(const char *Long, char Short, const char *ValueName, const char *Help) {
     return {QString::fromUtf8(Long), Short ? QChar::fromLatin1(Short) : QChar(),
             QString::fromUtf8(ValueName), QString::fromUtf8(Help)};
 }
 
 // The options of add and edit (edit puts --title in front).
-std::vector<TOptionSpec> RecordOptions(std::vector<TOptionSpec> Options) {
+std::vector<TOptionSyntax> RecordOptions(std::vector<TOptionSyntax> Options) {
     Options.push_back(Opt("link", 0, "U", "ссылка"));
     Options.push_back(Opt("login", 0, "L", "логин"));
     Options.push_back(Opt("comment", 0, "C", "комментарий"));
@@ -28,8 +28,8 @@ std::vector<TOptionSpec> RecordOptions(std::vector<TOptionSpec> Options) {
     return Options;
 }
 
-std::vector<TCommandSpec> MakeCommands() {
-    std::vector<TOptionSpec> Generate = GeneratorOptions();
+std::vector<TCommandSyntax> MakeCommands() {
+    std::vector<TOptionSyntax> Generate = GeneratorOptions();
     Generate.insert(Generate.begin() + 1,
                     Opt("count", 'c', "N", "сколько паролей, 1-100 (по умолчанию 1)"));
     return {
@@ -145,8 +145,8 @@ int Run(const QStringList &Words) {
 
 } // namespace
 
-const std::vector<TCommandSpec> &CliCommands() {
-    static const std::vector<TCommandSpec> Commands = MakeCommands();
+const std::vector<TCommandSyntax> &CliCommands() {
+    static const std::vector<TCommandSyntax> Commands = MakeCommands();
     return Commands;
 }
 

@@ -3,32 +3,32 @@
 
 namespace {
 
-const TOptionSpec *FindLong(const TCommandSpec &Spec, const QString &Long) {
-    for (const auto &Option : Spec.Options)
+const TOptionSyntax *FindLong(const TCommandSyntax &Syntax, const QString &Long) {
+    for (const auto &Option : Syntax.Options)
         if (Option.Long == Long)
             return &Option;
     return nullptr;
 }
 
-const TOptionSpec *FindShort(const TCommandSpec &Spec, QChar Short) {
-    for (const auto &Option : Spec.Options)
+const TOptionSyntax *FindShort(const TCommandSyntax &Syntax, QChar Short) {
+    for (const auto &Option : Syntax.Options)
         if (!Option.Short.isNull() && Option.Short == Short)
             return &Option;
     return nullptr;
 }
 
-TCliError UnknownOption(const TCommandSpec &Spec, const QString &Word) {
-    return UsageError(QStringLiteral("%1: неизвестный параметр «%2»").arg(Spec.Name, Word));
+TCliError UnknownOption(const TCommandSyntax &Syntax, const QString &Word) {
+    return UsageError(QStringLiteral("%1: неизвестный параметр «%2»").arg(Syntax.Name, Word));
 }
 
-int RequiredCount(const TCommandSpec &Spec) {
+int RequiredCount(const TCommandSyntax &Syntax) {
     int Count = 0;
-    for (const auto &Argument : Spec.Arguments)
+    for (const auto &Argument : Syntax.Arguments)
         Count += Argument.Optional ? 0 : 1;
     return Count;
 }
 
-QString OptionTitle(const TOptionSpec &Option) {
+QString OptionTitle(const TOptionSyntax &Option) {
     QString Title =
         Option.Short.isNull() ? QStringLiteral("    ") : QStringLiteral("-%1, ").arg(Option.Short);
     Title += QStringLiteral("--") + Option.Long;
@@ -53,7 +53,7 @@ int TArgs::IntValue(const QString &Long, int Default, int Min, int Max) const {
     return Value;
 }
 
-TArgs ParseArguments(const TCommandSpec &Spec, const QStringList &Words) {
+TArgs ParseArguments(const TCommandSyntax &Syntax, const QStringList &Words) {
     TArgs Args;
     bool OptionsEnded = false;
     for (qsizetype I = 0; I < Words.size(); ++I) {
@@ -70,29 +70,29 @@ TArgs ParseArguments(const TCommandSpec &Spec, const QStringList &Words) {
             Args.HelpRequested = true;
             continue;
         }
-        const TOptionSpec *Option = nullptr;
+        const TOptionSyntax *Option = nullptr;
         QString Inline; // a value written as --name=value or -nvalue
         bool HasInline = false;
         if (Word.startsWith(QLatin1String("--"))) {
             const qsizetype Equals = Word.indexOf(QLatin1Char('='));
-            Option = FindLong(Spec, Word.mid(2, Equals < 0 ? -1 : Equals - 2));
+            Option = FindLong(Syntax, Word.mid(2, Equals < 0 ? -1 : Equals - 2));
             if (Equals >= 0) {
                 Inline = Word.mid(Equals + 1);
                 HasInline = true;
             }
         } else {
-            Option = FindShort(Spec, Word.at(1));
+            Option = FindShort(Syntax, Word.at(1));
             if (Word.size() > 2) {
                 Inline = Word.mid(2);
                 HasInline = true;
             }
         }
         if (!Option)
-            throw UnknownOption(Spec, Word);
+            throw UnknownOption(Syntax, Word);
         if (Option->ValueName.isEmpty()) {
             if (HasInline)
                 throw UsageError(QStringLiteral("%1: параметр --%2 не принимает значения")
-                                     .arg(Spec.Name, Option->Long));
+                                     .arg(Syntax.Name, Option->Long));
             Args.Options.insert(Option->Long, QString());
         } else if (HasInline) {
             Args.Options.insert(Option->Long, Inline);
@@ -100,35 +100,35 @@ TArgs ParseArguments(const TCommandSpec &Spec, const QStringList &Words) {
             Args.Options.insert(Option->Long, Words[++I]);
         } else {
             throw UsageError(QStringLiteral("%1: параметру --%2 нужно значение %3")
-                                 .arg(Spec.Name, Option->Long, Option->ValueName));
+                                 .arg(Syntax.Name, Option->Long, Option->ValueName));
         }
     }
     if (Args.HelpRequested)
         return Args;
-    if (Args.Positionals.size() < RequiredCount(Spec) ||
-        Args.Positionals.size() > qsizetype(Spec.Arguments.size()))
+    if (Args.Positionals.size() < RequiredCount(Syntax) ||
+        Args.Positionals.size() > qsizetype(Syntax.Arguments.size()))
         throw UsageError(QStringLiteral("Использование: %1\nСправка: keyfold-cli %2 --help")
-                             .arg(CommandUsage(Spec), Spec.Name));
+                             .arg(CommandUsage(Syntax), Syntax.Name));
     return Args;
 }
 
-QString CommandUsage(const TCommandSpec &Spec) {
-    QString Usage = QStringLiteral("keyfold-cli ") + Spec.Name;
-    for (const auto &Argument : Spec.Arguments)
+QString CommandUsage(const TCommandSyntax &Syntax) {
+    QString Usage = QStringLiteral("keyfold-cli ") + Syntax.Name;
+    for (const auto &Argument : Syntax.Arguments)
         Usage += Argument.Optional ? QStringLiteral(" [%1]").arg(Argument.Name)
                                    : QStringLiteral(" %1").arg(Argument.Name);
-    if (!Spec.Options.empty())
+    if (!Syntax.Options.empty())
         Usage += QStringLiteral(" [параметры]");
     return Usage;
 }
 
-QString CommandHelp(const TCommandSpec &Spec) {
+QString CommandHelp(const TCommandSyntax &Syntax) {
     QString Help =
-        QStringLiteral("Использование: %1\n\n%2\n").arg(CommandUsage(Spec), Spec.Summary);
-    if (Spec.Options.empty())
+        QStringLiteral("Использование: %1\n\n%2\n").arg(CommandUsage(Syntax), Syntax.Summary);
+    if (Syntax.Options.empty())
         return Help;
     Help += QStringLiteral("\nПараметры:\n");
-    for (const auto &Option : Spec.Options)
+    for (const auto &Option : Syntax.Options)
         Help += QStringLiteral("  %1  %2\n").arg(OptionTitle(Option), -24).arg(Option.Help);
     Help += QStringLiteral("  %1  %2\n")
                 .arg(QStringLiteral("-h, --help"), -24)

@@ -6,14 +6,14 @@
 #include <QStringList>
 #include <vector>
 
-struct TOptionSpec {
+struct TOptionSyntax {
     QString Long;      // "show-password", given as --show-password
     QChar Short;       // 's', given as -s; a null QChar when there is none
     QString ValueName; // "N": the option takes a value; empty: a flag
     QString Help;
 };
 
-struct TArgumentSpec {
+struct TArgumentSyntax {
     QString Name; // "FILE"
     bool Optional = false;
 };
@@ -21,11 +21,11 @@ struct TArgumentSpec {
 class TArgs;
 using TCommandRun = int (*)(const TArgs &Args);
 
-struct TCommandSpec {
+struct TCommandSyntax {
     QString Name;
     QString Summary; // one line for the global help
-    std::vector<TArgumentSpec> Arguments;
-    std::vector<TOptionSpec> Options;
+    std::vector<TArgumentSyntax> Arguments;
+    std::vector<TOptionSyntax> Options;
     TCommandRun Run = nullptr;
 };
 
@@ -45,6 +45,6 @@ public:
 };
 
 // Parses the words after the command's name; "--" ends the options. Throws a usage error.
-TArgs ParseArguments(const TCommandSpec &Spec, const QStringList &Words);
-QString CommandHelp(const TCommandSpec &Spec);
-QString CommandUsage(const TCommandSpec &Spec);
+TArgs ParseArguments(const TCommandSyntax &Syntax, const QStringList &Words);
+QString CommandHelp(const TCommandSyntax &Syntax);
+QString CommandUsage(const TCommandSyntax &Syntax);

@@ -3,7 +3,7 @@
 // the exit status; refusals are thrown as TCliError.
 #include "cli/cli_args.h"
 
-const std::vector<TCommandSpec> &CliCommands();
+const std::vector<TCommandSyntax> &CliCommands();
 
 int RunCreate(const TArgs &Args);
 int RunLs(const TArgs &Args);

@@ -12,7 +12,7 @@ int Length(const TArgs &Args) {
 
 } // namespace
 
-std::vector<TOptionSpec> GeneratorOptions() {
+std::vector<TOptionSyntax> GeneratorOptions() {
     return {
         {QStringLiteral("length"), QLatin1Char('L'), QStringLiteral("N"),
          QStringLiteral("длина пароля, 1-%1 (по умолчанию %2)")

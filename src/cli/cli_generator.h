@@ -3,7 +3,7 @@
 // `edit -g`: the length and the character classes (letters and digits when none is named).
 #include "cli/cli_args.h"
 
-std::vector<TOptionSpec> GeneratorOptions();
+std::vector<TOptionSyntax> GeneratorOptions();
 bool HasGeneratorOption(const TArgs &Args);
 // Refuses a length outside 1 to the generator's maximum (a usage error).
 void CheckGeneratorOptions(const TArgs &Args);

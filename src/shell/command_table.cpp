@@ -3,7 +3,7 @@
 #include <QToolButton>
 
 namespace {
-struct TCommandSpec {
+struct TCommandEntry {
     const char *Name;
     const char *Category;
     const char *Caption;
@@ -14,7 +14,7 @@ struct TCommandSpec {
 };
 
 // clang-format off
-const TCommandSpec Commands[] = {
+const TCommandEntry Commands[] = {
     {"aExit", "file", "Выйти из программы", "Выйти из программы", "Ctrl+X", 3, true},
     {"aNew", "file", "Новый файл", "Новый файл", "Ctrl+N", 4, true},
     {"aOpen", "file", "Открыть файл", "Открыть файл", "Ctrl+O", 5, true},
@@ -78,17 +78,17 @@ void AddCaption(QToolBar *Bar, const QString &Text, int Width) {
 } // namespace
 
 void CreateCommands(TCommandList &alMain, const TImageList &ilMain) {
-    for (const TCommandSpec &Spec : Commands) {
-        TCommand *Command = alMain.Add(QLatin1String(Spec.Name), QLatin1String(Spec.Category));
-        Command->setText(QString::fromUtf8(Spec.Caption));
-        const QString Hint = Spec.Hint ? QString::fromUtf8(Spec.Hint) : QString();
+    for (const TCommandEntry &Entry : Commands) {
+        TCommand *Command = alMain.Add(QLatin1String(Entry.Name), QLatin1String(Entry.Category));
+        Command->setText(QString::fromUtf8(Entry.Caption));
+        const QString Hint = Entry.Hint ? QString::fromUtf8(Entry.Hint) : QString();
         Command->setToolTip(Hint.isEmpty() ? Command->text() : Hint);
         Command->setStatusTip(Hint);
-        Command->setShortcut(QKeySequence(QLatin1String(Spec.Shortcut)));
+        Command->setShortcut(QKeySequence(QLatin1String(Entry.Shortcut)));
         Command->setShortcutContext(Qt::WindowShortcut);
-        if (Spec.Image >= 0)
-            Command->setIcon(ilMain.Icon(Spec.Image));
-        Command->setEnabled(Spec.Enabled);
+        if (Entry.Image >= 0)
+            Command->setIcon(ilMain.Icon(Entry.Image));
+        Command->setEnabled(Entry.Enabled);
     }
 }
 

@@ -8,7 +8,9 @@
 #include <ostream>
 
 // Readable failure messages for texts.
-inline void PrintTo(const QString &Text, std::ostream *Out) { *Out << Text.toStdString(); }
+inline void PrintTo(const QString &Text, std::ostream *Out) {
+    *Out << Text.toStdString();
+}
 
 struct TCliRun {
     int Code = -1;

@@ -51,9 +51,9 @@ TEST(CliEdit, EachCommandChangesOnlyItsOwnLines) {
         {{"rm", "Mail/Example mailbox"}, "master\n", {{MailboxLine, ""}}},
         {{"mkdir", "Work/Alpha"},
          "master\n",
-         {{WorkEnd,
-           SlashLine + "\t\t<PasswordGroup Name=\"Alpha\" "
-                       "Expanded=\"0\">\r\n\t\t</PasswordGroup>\r\n\t</PasswordGroup>\r\n"}}},
+         {{WorkEnd, SlashLine +
+                        "\t\t<PasswordGroup Name=\"Alpha\" "
+                        "Expanded=\"0\">\r\n\t\t</PasswordGroup>\r\n\t</PasswordGroup>\r\n"}}},
         {{"mkdir", "Top"},
          "master\n",
          {{"</Keyfold>",

@@ -20,7 +20,9 @@ bool TCommand::Execute() {
     return true;
 }
 
-void SetDefaultErrorRoute(std::function<void(const QString &)> R) { Route() = std::move(R); }
+void SetDefaultErrorRoute(std::function<void(const QString &)> R) {
+    Route() = std::move(R);
+}
 
 QString ErrorRouteMessage(const std::exception &Error) {
     QString Message = QString::fromUtf8(Error.what());

@@ -5,8 +5,8 @@
 // handler. From the user (button, menu, shortcut) the default error route catches it.
 #include <QAction>
 #include <QList>
-#include <functional>
 #include <exception>
+#include <functional>
 
 class TCommand : public QAction {
     Q_OBJECT
@@ -36,7 +36,7 @@ public:
     using QObject::QObject;
     TCommand *Add(const QString &Name, const QString &Category);
     TCommand *operator[](const QString &Name) const; // nullptr when there is none
-    bool Execute(const QString &Name) const;           // false when missing or disabled
+    bool Execute(const QString &Name) const;         // false when missing or disabled
     const QList<TCommand *> &Commands() const { return FCommands; }
 
 private:
