@@ -11,6 +11,7 @@
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -118,13 +119,61 @@ void BM_Load(benchmark::State &State) {
     });
 }
 
+// A save with the cache cold (the first save after the file opens), against the floor by the
+// wall clock: the chunks are deflated on every core.
 void BM_Save(benchmark::State &State) {
     const TPrepared &P = Prepared(static_cast<int>(State.range(0)));
-    const auto Save = [&] { SaveDirectory(P.FileName, BenchPassword, *P.Model, {}); };
-    for (auto _ : State)
+    std::vector<std::unique_ptr<TSaveCache>> Used; // released outside the timing
+    const auto Save = [&] {
+        Used.push_back(std::make_unique<TSaveCache>());
+        SaveDirectory(P.FileName, BenchPassword, *P.Model, {}, nullptr, Used.back().get());
+    };
+    for (auto _ : State) {
         Save();
+        State.PauseTiming();
+        Used.clear();
+        State.ResumeTiming();
+    }
     State.counters["ratio_to_floor"] = InterleavedRatio(
-        RatioRuns(State.range(0)), Save, [&] { benchmark::DoNotOptimize(FloorSave(P.Document)); });
+        RatioRuns(State.range(0)), Save, [&] { benchmark::DoNotOptimize(FloorSave(P.Document)); },
+        TClock::Wall);
+}
+
+// One record's password edited, then saved through the warm cache of the open file.
+void BM_EditSave(benchmark::State &State) {
+    const TPrepared &P = Prepared(static_cast<int>(State.range(0)));
+    static QTemporaryDir Folder;
+    const QString FileName = Folder.filePath(QString("edit-%1.psw").arg(State.range(0)));
+    const std::size_t Empty = HeapInUse();
+    auto Model = ReadModel(P.Document);
+    const std::size_t Loaded = HeapInUse();
+    TSaveCache Cache;
+    SaveDirectory(FileName, BenchPassword, *Model, {}, nullptr, &Cache);
+    const std::size_t Saved = HeapInUse();
+    std::vector<TPasswordRecord *> Records;
+    VisitSubtree(Model->Root(), [&Records](const TDirNode &Node) {
+        if (Node.Record)
+            Records.push_back(Node.Record.get());
+    });
+    std::mt19937 Random(7);
+    std::size_t Reused = 0, Deflated = 0, Saves = 0;
+    for (auto _ : State) {
+        TPasswordRecord &R = *Records[Random() % Records.size()];
+        R.Password = R.Password.left(15) + QChar(u'A' + static_cast<char16_t>(Random() % 26));
+        SaveDirectory(FileName, BenchPassword, *Model, {}, nullptr, &Cache);
+        Reused += Cache.LastReusedNodes();
+        Deflated += Cache.LastDeflatedChunks();
+        ++Saves;
+    }
+    const auto PerSave = [Saves](std::size_t Total) {
+        return static_cast<double>(Total) / static_cast<double>(Saves);
+    };
+    State.counters["nodes_reused_per_save"] = PerSave(Reused);
+    State.counters["chunks_deflated_per_save"] = PerSave(Deflated);
+    State.counters["model_bytes"] = static_cast<double>(Loaded - Empty);
+    State.counters["cache_bytes"] = static_cast<double>(Saved - Loaded);
+    State.counters["cache_to_model"] =
+        static_cast<double>(Saved - Loaded) / static_cast<double>(Loaded - Empty);
 }
 
 } // namespace
@@ -143,3 +192,9 @@ BENCHMARK(BM_ReadDocument)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Name("Load")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Name("Save")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditSave)
+    ->Name("EditSave")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);

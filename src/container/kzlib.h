@@ -50,6 +50,8 @@ public:
     std::string Compress(std::string Text);
     void Clear();
 
+    // The text of the last call that succeeded (empty after Clear).
+    const std::string &LastText() const { return FText; }
     std::size_t LastChunkCount() const { return FChunks.size(); }
     std::size_t LastDeflatedCount() const { return FLastDeflated; }
 

@@ -16,40 +16,6 @@ constexpr std::string_view GroupName = "PasswordGroup";
 constexpr std::string_view GroupEnd = "/PasswordGroup";
 constexpr std::string_view RecordName = "PasswordRecord";
 
-// Writes the values of the user's data as the dialect carries them: "&" as "&amp;", '"' as
-// "&quot;" (the reader turns both back), in the text's encoding. One buffer serves every value.
-class TValueWriter {
-public:
-    TValueWriter(kXMLWriter &Writer, TDocumentEncoding Encoding)
-        : FWriter(Writer), FEncoding(Encoding) {}
-    kXMLWriter &Writer() { return FWriter; }
-
-    void Add(std::string_view Name, const QString &Value) {
-        QString Escaped;
-        const bool Special = Value.contains(QLatin1Char('&')) || Value.contains(QLatin1Char('"'));
-        if (Special)
-            Escaped = QString(Value)
-                          .replace(QLatin1Char('&'), QLatin1String("&amp;"))
-                          .replace(QLatin1Char('"'), QLatin1String("&quot;"));
-        const QStringView Text = Special ? QStringView(Escaped) : QStringView(Value);
-        FBytes.clear();
-        if (FEncoding == TDocumentEncoding::Windows1251) {
-            AppendWindows1251(FBytes, Text);
-        } else {
-            FBytes.resize(static_cast<std::size_t>(FUtf8.requiredSpace(Text.size())));
-            FBytes.resize(static_cast<std::size_t>(FUtf8.appendToBuffer(FBytes.data(), Text) -
-                                                   FBytes.data()));
-        }
-        FWriter.AddAttribute(Name, FBytes);
-    }
-
-private:
-    kXMLWriter &FWriter;
-    TDocumentEncoding FEncoding;
-    QStringEncoder FUtf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
-    std::string FBytes;
-};
-
 // A value read from the document, holding no more memory than its characters need.
 QString FromUtf8(const std::string &Value) {
     QString Text = QString::fromUtf8(Value.data(), static_cast<qsizetype>(Value.size()));
@@ -62,31 +28,11 @@ QString Value(const kXMLReader &Reader, std::string_view Name) {
     return FromUtf8(Reader.GetAttribute(Name));
 }
 
-void WriteOpen(TValueWriter &Values, const TDirNode &Node) {
-    kXMLWriter &Writer = Values.Writer();
-    if (Node.IsRecord()) {
-        const TPasswordRecord &R = *Node.Record;
-        Values.Add("Title", R.Title);
-        Values.Add("Link", R.Link);
-        Values.Add("Login", R.Login);
-        Values.Add("Password", R.Password);
-        Values.Add("Comment", R.Comment);
-        Writer.OpenElement(RecordName, true);
-    } else {
-        Values.Add("Name", Node.Text);
-        Writer.AddAttribute("Expanded", Node.Expanded ? "-1" : "0");
-        Writer.OpenElement(GroupName, false);
-    }
-}
-
 // One node and its whole subtree, without recursion; Progress steps once per node.
-void WriteSubtree(TValueWriter &Values, const TDirNode &Top, IProgress *Progress) {
-    const auto Leave = [&Values](const TDirNode &Node) {
-        if (!Node.IsRecord())
-            Values.Writer().CloseElement(GroupName);
-    };
-    const auto Enter = [&Values, Progress](const TDirNode &Node) {
-        WriteOpen(Values, Node);
+void WriteSubtree(TNodeWriter &Lines, const TDirNode &Top, IProgress *Progress) {
+    const auto Leave = [&Lines](const TDirNode &Node) { Lines.Close(Node); };
+    const auto Enter = [&Lines, Progress](const TDirNode &Node) {
+        Lines.Open(Node);
         if (Progress)
             Progress->Step();
     };
@@ -180,6 +126,50 @@ void AppendRecord(TDirectoryModel &Model, TDirNode *Parent, const kXMLReader &Re
 
 } // namespace
 
+TNodeWriter::TNodeWriter(kXMLWriter &Writer, TDocumentEncoding Encoding)
+    : FWriter(Writer), FEncoding(Encoding),
+      FUtf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless) {}
+
+void TNodeWriter::Add(std::string_view Name, const QString &Value) {
+    QString Escaped;
+    const bool Special = Value.contains(QLatin1Char('&')) || Value.contains(QLatin1Char('"'));
+    if (Special)
+        Escaped = QString(Value)
+                      .replace(QLatin1Char('&'), QLatin1String("&amp;"))
+                      .replace(QLatin1Char('"'), QLatin1String("&quot;"));
+    const QStringView Text = Special ? QStringView(Escaped) : QStringView(Value);
+    FBytes.clear();
+    if (FEncoding == TDocumentEncoding::Windows1251) {
+        AppendWindows1251(FBytes, Text);
+    } else {
+        FBytes.resize(static_cast<std::size_t>(FUtf8.requiredSpace(Text.size())));
+        FBytes.resize(
+            static_cast<std::size_t>(FUtf8.appendToBuffer(FBytes.data(), Text) - FBytes.data()));
+    }
+    FWriter.AddAttribute(Name, FBytes);
+}
+
+void TNodeWriter::Open(const TDirNode &Node) {
+    if (Node.IsRecord()) {
+        const TPasswordRecord &R = *Node.Record;
+        Add("Title", R.Title);
+        Add("Link", R.Link);
+        Add("Login", R.Login);
+        Add("Password", R.Password);
+        Add("Comment", R.Comment);
+        FWriter.OpenElement(RecordName, true);
+    } else {
+        Add("Name", Node.Text);
+        FWriter.AddAttribute("Expanded", Node.Expanded ? "-1" : "0");
+        FWriter.OpenElement(GroupName, false);
+    }
+}
+
+void TNodeWriter::Close(const TDirNode &Node) {
+    if (!Node.IsRecord())
+        FWriter.CloseElement(GroupName);
+}
+
 void WriteWindowGeometry(kXMLWriter &Writer, const TWindowGeometry &Geometry) {
     Writer.AddAttribute("Left", std::to_string(Geometry.Left));
     Writer.AddAttribute("Top", std::to_string(Geometry.Top));
@@ -190,24 +180,32 @@ void WriteWindowGeometry(kXMLWriter &Writer, const TWindowGeometry &Geometry) {
 }
 
 void WriteNode(kXMLWriter &Writer, const TDirNode &Node) {
-    TValueWriter Values(Writer, TDocumentEncoding::Utf8);
-    WriteSubtree(Values, Node, nullptr);
+    TNodeWriter Lines(Writer, TDocumentEncoding::Utf8);
+    WriteSubtree(Lines, Node, nullptr);
+}
+
+void WriteDocumentStart(kXMLWriter &Writer, const TWindowGeometry &Geometry) {
+    Writer.OpenElement(RootName, false);
+    WriteWindowGeometry(Writer, Geometry);
+}
+
+void WriteDocumentEnd(kXMLWriter &Writer) {
+    Writer.CloseElement(RootName);
 }
 
 void WriteDirectory(kXMLWriter &Writer, const TDirectoryModel &Model,
                     const TWindowGeometry &Geometry, IProgress *Progress,
                     TDocumentEncoding Encoding) {
-    Writer.OpenElement(RootName, false);
-    WriteWindowGeometry(Writer, Geometry);
+    WriteDocumentStart(Writer, Geometry);
     if (Progress)
         Progress->Begin(Model.NodeCount());
     Writer.Text.reserve(Writer.Text.size() + TextSizeHint(Model.Root()));
-    TValueWriter Values(Writer, Encoding);
+    TNodeWriter Lines(Writer, Encoding);
     for (const auto &Top : Model.Root().Children)
-        WriteSubtree(Values, *Top, Progress);
+        WriteSubtree(Lines, *Top, Progress);
     if (Progress)
         Progress->End();
-    Writer.CloseElement(RootName);
+    WriteDocumentEnd(Writer);
 }
 
 std::optional<TWindowGeometry> ReadWindowGeometry(kXMLReader &Reader) {

@@ -6,6 +6,7 @@
 #include "container/errors.h"
 #include "container/kxml.h"
 #include "directory/directory_model.h"
+#include <QStringEncoder>
 #include <optional>
 
 // The main window's bounds as stored in the Form element; a file made without a window
@@ -47,6 +48,29 @@ void WriteNode(kXMLWriter &Writer, const TDirNode &Node);
 // The encoding the writer builds the text in. Windows1251 gives at once the bytes that
 // ToWindows1251 makes of the UTF-8 text (the file's form), without the UTF-8 text between.
 enum class TDocumentEncoding { Utf8, Windows1251 };
+
+// Writes one node's lines at the writer's depth, in the text's encoding: a record's line, or
+// a group's start line (Open) and end line (Close). Values are written as the dialect carries
+// them: "&" as "&amp;", '"' as "&quot;" (the reader turns both back). The lines depend on
+// nothing but the writer's depth, the record's five texts, and a group's name and expanded
+// state.
+class TNodeWriter {
+public:
+    TNodeWriter(kXMLWriter &Writer, TDocumentEncoding Encoding);
+    void Open(const TDirNode &Node);
+    void Close(const TDirNode &Node); // nothing for a record
+
+private:
+    void Add(std::string_view Name, const QString &Value);
+    kXMLWriter &FWriter;
+    TDocumentEncoding FEncoding;
+    QStringEncoder FUtf8;
+    std::string FBytes; // one buffer serves every value
+};
+
+// The Keyfold root's start tag with the Form element, and the root's end tag.
+void WriteDocumentStart(kXMLWriter &Writer, const TWindowGeometry &Geometry);
+void WriteDocumentEnd(kXMLWriter &Writer);
 
 // Keyfold root, Form, every top-level group with its subtree (in Writer.Text).
 void WriteDirectory(kXMLWriter &Writer, const TDirectoryModel &Model,

@@ -45,17 +45,27 @@ std::string DocumentBytes(const TDirectoryModel &Model, const TWindowGeometry &G
     return std::move(Writer.Text);
 }
 
-void SaveDocumentBytes(const QString &FileName, const QString &Password, std::string Document) {
+namespace {
+
+void SealAndSave(const QString &FileName, const QString &Password, std::string Compressed) {
     kXMLWriter Writer;
-    Writer.Text = std::move(Document);
-    Writer.Compress();
+    Writer.Text = std::move(Compressed);
     Writer.Seal(PasswordBytes(Password));
     Writer.SaveToFile(LocalPath(FileName));
 }
 
+} // namespace
+
+void SaveDocumentBytes(const QString &FileName, const QString &Password, std::string Document) {
+    SealAndSave(FileName, Password, CompressString(Document));
+}
+
 void SaveDirectory(const QString &FileName, const QString &Password, const TDirectoryModel &Model,
-                   const TWindowGeometry &Geometry, IProgress *Progress) {
-    SaveDocumentBytes(FileName, Password, DocumentBytes(Model, Geometry, Progress));
+                   const TWindowGeometry &Geometry, IProgress *Progress, TSaveCache *Cache) {
+    if (Cache)
+        SealAndSave(FileName, Password, Cache->CompressedDocument(Model, Geometry, Progress));
+    else
+        SaveDocumentBytes(FileName, Password, DocumentBytes(Model, Geometry, Progress));
 }
 
 bool IsWindows1251(const QString &Text) {

@@ -2,6 +2,7 @@
 // Load and save of a .psw file as one call each, without any dialog. Outcomes that the
 // program turns into messages are returned; damage raises the container's exceptions.
 #include "directory/directory_document.h"
+#include "directory/save_cache.h"
 #include <QString>
 
 enum class TLoadOutcome {
@@ -24,8 +25,11 @@ TLoadResult LoadDirectory(const QString &FileName, const QString &Password, TDir
 
 // Model and geometry -> document -> to Windows-1251 -> compress -> seal -> atomic save.
 // Raises EInOutError when the file cannot be written (the old file is then untouched).
+// With the Cache of the open file, what did not change since its last save is not built or
+// compressed again; the file is the same.
 void SaveDirectory(const QString &FileName, const QString &Password, const TDirectoryModel &Model,
-                   const TWindowGeometry &Geometry, IProgress *Progress = nullptr);
+                   const TWindowGeometry &Geometry, IProgress *Progress = nullptr,
+                   TSaveCache *Cache = nullptr);
 
 // The two halves of a save: the document as the file stores it (Windows-1251), and that
 // document compressed, sealed and written over FileName atomically.

@@ -1,4 +1,5 @@
 #include "directory_helpers.h"
+#include "container/kxml.h"
 #include <QTemporaryDir>
 #include <pthread.h>
 #include <stdexcept>
@@ -72,4 +73,12 @@ void RunOnSmallStack(std::size_t StackBytes, const std::function<void()> &Work) 
     pthread_join(Thread, nullptr);
     if (Job.Error)
         std::rethrow_exception(Job.Error);
+}
+
+std::string StoredText(const QString &FileName, const std::string &Key) {
+    kXMLReader Reader;
+    if (!Reader.Create(FileName.toStdString()) || Reader.Unseal(Key) != TUnsealResult::Unsealed)
+        throw std::runtime_error("cannot open " + FileName.toStdString());
+    Reader.Decompress();
+    return Reader.Data;
 }

@@ -20,3 +20,7 @@ void RunOnSmallStack(std::size_t StackBytes, const std::function<void()> &Work);
 
 // A temporary folder path that lives as long as the test binary (for files and settings).
 QString TempPath(const QString &Name);
+
+// The plain document text of a sealed file, as stored; std::runtime_error when it does not
+// open under Key.
+std::string StoredText(const QString &FileName, const std::string &Key);

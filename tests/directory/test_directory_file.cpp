@@ -21,15 +21,6 @@ void SealText(const QString &FileName, const std::string &Text, const std::strin
     Writer.SaveToFile(FileName.toStdString());
 }
 
-// The plain document text of a file, as stored.
-std::string StoredText(const QString &FileName, const std::string &Key) {
-    kXMLReader Reader;
-    EXPECT_TRUE(Reader.Create(FileName.toStdString()));
-    EXPECT_EQ(Reader.Unseal(Key), TUnsealResult::Unsealed);
-    Reader.Decompress();
-    return Reader.Data;
-}
-
 void WriteRaw(const QString &FileName, const QByteArray &Bytes) {
     QFile File(FileName);
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));

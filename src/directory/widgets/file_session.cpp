@@ -130,6 +130,7 @@ void TFileSession::LoadFailed(const QString &Caption, const QString &Text) {
 }
 
 void TFileSession::aLoadExecute() {
+    FSaveCache.Clear();
     const std::optional<QString> Typed = FDialogs.AskPassword(QStringLiteral("Введите пароль:"));
     if (!Typed) {
         CloseFile();
@@ -174,7 +175,8 @@ void TFileSession::aSaveExecute() {
         return;
     {
         TProgressGuard Guard(FHost.Progress());
-        SaveDirectory(FFileName, FMasterPassword, FModel, FHost.WindowGeometry(), FHost.Progress());
+        SaveDirectory(FFileName, FMasterPassword, FModel, FHost.WindowGeometry(), FHost.Progress(),
+                      &FSaveCache);
     }
     FHost.RememberLastFile(FFileName);
     ShowFileStatus();
@@ -186,6 +188,7 @@ void TFileSession::aCloseExecute() {
 
 void TFileSession::CloseFile() {
     FCommands.Execute(QStringLiteral("aRecordEditCancel"));
+    FSaveCache.Clear();
     if (FFileName.isEmpty() && FModel.rowCount() == 0)
         return;
     FFileOpen = false;

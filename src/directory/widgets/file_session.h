@@ -63,4 +63,6 @@ private:
     QString FFileName;
     QString FMasterPassword;
     bool FFileOpen = false;
+    // What the last save of the open file built; emptied whenever the file closes or loads.
+    TSaveCache FSaveCache;
 };

@@ -1,0 +1,41 @@
+#pragma once
+// What the last save of the open file built, kept for the next save: every node's lines in
+// the document text together with the exact inputs they were built from, and the compressed
+// chunks of that text. A node's lines are reused only when its inputs compare equal, a chunk
+// only when its bytes do, so a save through the cache writes exactly what a save without it
+// writes. It holds the directory's plain text (never the master password): clear it whenever
+// the file closes.
+#include "directory/directory_document.h"
+#include <vector>
+
+class TSaveCache {
+public:
+    // CompressString of the document (Windows-1251) of Model and Geometry. On an exception
+    // the cache is cleared.
+    std::string CompressedDocument(const TDirectoryModel &Model, const TWindowGeometry &Geometry,
+                                   IProgress *Progress = nullptr);
+    void Clear();
+
+    // Of the last save: how many nodes had their lines copied from the save before, and how
+    // many chunks were deflated.
+    std::size_t LastReusedNodes() const { return FReused; }
+    std::size_t LastDeflatedChunks() const { return FCompress.LastDeflatedCount(); }
+
+private:
+    // One node's lines in the last text and what they were built from.
+    struct TNodeLines {
+        const TDirNode *Node = nullptr;         // nullptr once taken over by the next save
+        QString Texts[5];                       // a record's five texts, or a group's name
+        std::size_t Open = 0, OpenLength = 0;   // the record's line or the group's start line
+        std::size_t Close = 0, CloseLength = 0; // a group's end line
+        int Depth = 0;
+        bool Record = false;
+        bool Expanded = false;
+    };
+    class TBuilder;
+
+    TCompressCache FCompress;
+    std::vector<TNodeLines> FNodes; // in the order of the last text
+    std::size_t FTextLength = 0;    // of the text FNodes point into
+    std::size_t FReused = 0;
+};
