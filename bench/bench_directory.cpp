@@ -150,6 +150,9 @@ void BM_EditSave(benchmark::State &State) {
     TSaveCache Cache;
     SaveDirectory(FileName, BenchPassword, *Model, {}, nullptr, &Cache);
     const std::size_t Saved = HeapInUse();
+    State.counters["size_to_one_pass"] =
+        static_cast<double>(QFile(FileName).size()) /
+        static_cast<double>(FloorSave(P.Document).size());
     std::vector<TPasswordRecord *> Records;
     VisitSubtree(Model->Root(), [&Records](const TDirNode &Node) {
         if (Node.Record)

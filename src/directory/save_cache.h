@@ -34,7 +34,8 @@ private:
     };
     class TBuilder;
 
-    TCompressCache FCompress;
+    // Chunks of about 40 KiB: an edit deflates little again, at a cost in size far below 1 %.
+    TCompressCache FCompress{TChunkingRule{16 * 1024, 63, 128 * 1024}};
     std::vector<TNodeLines> FNodes; // in the order of the last text
     std::size_t FTextLength = 0;    // of the text FNodes point into
     std::size_t FReused = 0;
