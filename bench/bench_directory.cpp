@@ -61,7 +61,8 @@ const TPrepared &Prepared(int Records) {
 
 // Bytes the heap hands out at the moment, allocator overhead included (Qt's strings too).
 std::size_t HeapInUse() {
-    return mallinfo2().uordblks;
+    const struct mallinfo2 Info = mallinfo2();
+    return Info.uordblks + Info.hblkhd; // large blocks are mapped on their own
 }
 
 std::unique_ptr<TDirectoryModel> ReadModel(const std::string &Document) {
@@ -150,9 +151,8 @@ void BM_EditSave(benchmark::State &State) {
     TSaveCache Cache;
     SaveDirectory(FileName, BenchPassword, *Model, {}, nullptr, &Cache);
     const std::size_t Saved = HeapInUse();
-    State.counters["size_to_one_pass"] =
-        static_cast<double>(QFile(FileName).size()) /
-        static_cast<double>(FloorSave(P.Document).size());
+    State.counters["size_to_one_pass"] = static_cast<double>(QFile(FileName).size()) /
+                                         static_cast<double>(FloorSave(P.Document).size());
     std::vector<TPasswordRecord *> Records;
     VisitSubtree(Model->Root(), [&Records](const TDirNode &Node) {
         if (Node.Record)

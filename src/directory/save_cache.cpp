@@ -23,37 +23,43 @@ bool Same(const QString &Kept, const QString &Now) {
 // text has those lines copied (runs of them in one piece), any other node is written anew.
 class TSaveCache::TBuilder {
 public:
-    TBuilder(std::vector<TNodeLines> &Last, const std::string &LastText, kXMLWriter &Writer)
-        : FLast(Last), FLastText(LastText), FWriter(Writer),
+    TBuilder(std::vector<TNodeLines> &Last, std::size_t NodeCount, const std::string &LastText,
+             kXMLWriter &Writer)
+        : FLast(Last), FNodeCount(NodeCount), FLastText(LastText), FWriter(Writer),
           FLines(Writer, TDocumentEncoding::Windows1251) {}
 
-    std::vector<TNodeLines> Next;
     std::size_t Reused = 0;
 
     void Enter(const TDirNode &Node) {
         const int Depth = FWriter.Depth;
+        const std::size_t Index = FCount++; // the node's place in the new order
         TNodeLines *Last = Find(Node);
+        TNodeLines *Lines = FAligned && Index < FLast.size() && Last == &FLast[Index]
+                                ? Last
+                                : NextSlot(Index); // else recorded in place
+        if (Last && Last->Node != &Node)
+            Last = nullptr; // moved into the new list (never expected: nodes are distinct)
         const bool Reuse = Last && Matches(*Last, Node, Depth);
-        TNodeLines Lines;
         if (Reuse) {
-            Lines = std::move(*Last);
-            Last->Node = nullptr;
+            if (Lines != Last) {
+                *Lines = std::move(*Last);
+                Last->Node = nullptr;
+            }
             const std::size_t At = Position();
-            Copy(Lines.Open, Lines.OpenLength);
-            Lines.Open = At;
+            Copy(Lines->Open, Lines->OpenLength);
+            Lines->Open = At;
             if (!Node.IsRecord())
                 ++FWriter.Depth;
             ++Reused;
         } else {
-            Lines = Inputs(Node, Depth);
+            *Lines = Inputs(Node, Depth);
             Flush();
-            Lines.Open = FWriter.Text.size();
+            Lines->Open = FWriter.Text.size();
             FLines.Open(Node);
-            Lines.OpenLength = FWriter.Text.size() - Lines.Open;
+            Lines->OpenLength = FWriter.Text.size() - Lines->Open;
         }
         if (!Node.IsRecord())
-            FOpenGroups.push_back({Next.size(), Reuse});
-        Next.push_back(std::move(Lines));
+            FOpenGroups.push_back({Index, Reuse});
     }
 
     void Leave(const TDirNode &Node) {
@@ -61,7 +67,7 @@ public:
             return;
         const auto [Index, Reuse] = FOpenGroups.back();
         FOpenGroups.pop_back();
-        TNodeLines &Lines = Next[Index];
+        TNodeLines &Lines = FAligned ? FLast[Index] : FNext[Index];
         const std::size_t At = Position();
         if (Reuse) {
             Copy(Lines.Close, Lines.CloseLength);
@@ -74,6 +80,15 @@ public:
         Lines.Close = At;
     }
 
+    // Once the walk is over: the last save's list becomes the lines of every node in the new
+    // order.
+    void Settle() {
+        if (FAligned)
+            FLast.resize(FCount);
+        else
+            FLast = std::move(FNext);
+    }
+
     // Appends the run of copied lines still pending.
     void Flush() {
         FWriter.Text.append(FLastText, FRunStart, FRunEnd - FRunStart);
@@ -81,6 +96,20 @@ public:
     }
 
 private:
+    // While every node so far stands where it stood in the last save, its lines are updated in
+    // place; from the first node that does not, the lines move into a new list.
+    TNodeLines *NextSlot(std::size_t Index) {
+        if (FAligned) {
+            FNext.reserve(FNodeCount);
+            for (std::size_t I = 0; I < Index; ++I) {
+                FNext.push_back(std::move(FLast[I]));
+                FLast[I].Node = nullptr;
+            }
+            FAligned = false;
+        }
+        return &FNext.emplace_back();
+    }
+
     // The last save's lines of Node: usually the next ones in order; after a node was added,
     // deleted or moved, found through an index of them all, made once when first needed.
     TNodeLines *Find(const TDirNode &Node) {
@@ -141,11 +170,15 @@ private:
     }
 
     struct TOpenGroup {
-        std::size_t Index; // in Next
+        std::size_t Index; // in the new order
         bool Reused;
     };
 
     std::vector<TNodeLines> &FLast;
+    std::size_t FNodeCount;
+    std::vector<TNodeLines> FNext;
+    bool FAligned = true;
+    std::size_t FCount = 0;
     const std::string &FLastText;
     kXMLWriter &FWriter;
     TNodeWriter FLines;
@@ -167,8 +200,8 @@ std::string TSaveCache::CompressedDocument(const TDirectoryModel &Model,
         Writer.Text.reserve(FCompress.LastText().size() + 4096);
         if (Progress)
             Progress->Begin(Model.NodeCount());
-        TBuilder Builder(FNodes, FCompress.LastText(), Writer);
-        Builder.Next.reserve(static_cast<std::size_t>(Model.NodeCount()));
+        TBuilder Builder(FNodes, static_cast<std::size_t>(Model.NodeCount()), FCompress.LastText(),
+                         Writer);
         VisitSubtree(
             Model.Root(),
             [&](const TDirNode &Node) {
@@ -181,8 +214,10 @@ std::string TSaveCache::CompressedDocument(const TDirectoryModel &Model,
         if (Progress)
             Progress->End();
         WriteDocumentEnd(Writer);
+        if (Writer.Text.capacity() > Writer.Text.size() + Writer.Text.size() / 8)
+            Writer.Text.shrink_to_fit(); // kept until the next save: no room to spare
         std::string Compressed = FCompress.Compress(std::move(Writer.Text));
-        FNodes = std::move(Builder.Next);
+        Builder.Settle();
         FTextLength = FCompress.LastText().size();
         FReused = Builder.Reused;
         return Compressed;
