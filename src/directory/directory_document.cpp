@@ -130,6 +130,7 @@ TNodeWriter::TNodeWriter(kXMLWriter &Writer, TDocumentEncoding Encoding)
     : FWriter(Writer), FEncoding(Encoding),
       FUtf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless) {}
 
+// Appends ` Name="Value"` to the text, the value escaped and encoded straight into it.
 void TNodeWriter::Add(std::string_view Name, const QString &Value) {
     QString Escaped;
     const bool Special = Value.contains(QLatin1Char('&')) || Value.contains(QLatin1Char('"'));
@@ -138,30 +139,41 @@ void TNodeWriter::Add(std::string_view Name, const QString &Value) {
                       .replace(QLatin1Char('&'), QLatin1String("&amp;"))
                       .replace(QLatin1Char('"'), QLatin1String("&quot;"));
     const QStringView Text = Special ? QStringView(Escaped) : QStringView(Value);
-    FBytes.clear();
+    std::string &Out = FWriter.Text;
+    Out.push_back(' ');
+    Out.append(Name);
+    Out.append("=\"");
     if (FEncoding == TDocumentEncoding::Windows1251) {
-        AppendWindows1251(FBytes, Text);
+        AppendWindows1251(Out, Text);
     } else {
-        FBytes.resize(static_cast<std::size_t>(FUtf8.requiredSpace(Text.size())));
-        FBytes.resize(
-            static_cast<std::size_t>(FUtf8.appendToBuffer(FBytes.data(), Text) - FBytes.data()));
+        const std::size_t Used = Out.size();
+        Out.resize(Used + static_cast<std::size_t>(FUtf8.requiredSpace(Text.size())));
+        Out.resize(
+            static_cast<std::size_t>(FUtf8.appendToBuffer(Out.data() + Used, Text) - Out.data()));
     }
-    FWriter.AddAttribute(Name, FBytes);
+    Out.push_back('"');
 }
 
+// The same bytes as the writer's OpenElement with these attributes, written straight into the
+// text (no attribute list between).
 void TNodeWriter::Open(const TDirNode &Node) {
+    std::string &Out = FWriter.Text;
+    Out.append(FWriter.Indent());
+    Out.push_back('<');
     if (Node.IsRecord()) {
         const TPasswordRecord &R = *Node.Record;
+        Out.append(RecordName);
         Add("Title", R.Title);
         Add("Link", R.Link);
         Add("Login", R.Login);
         Add("Password", R.Password);
         Add("Comment", R.Comment);
-        FWriter.OpenElement(RecordName, true);
+        Out.append(" />\r\n");
     } else {
+        Out.append(GroupName);
         Add("Name", Node.Text);
-        FWriter.AddAttribute("Expanded", Node.Expanded ? "-1" : "0");
-        FWriter.OpenElement(GroupName, false);
+        Out.append(Node.Expanded ? " Expanded=\"-1\">\r\n" : " Expanded=\"0\">\r\n");
+        ++FWriter.Depth;
     }
 }
 

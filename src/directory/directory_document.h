@@ -65,7 +65,6 @@ private:
     kXMLWriter &FWriter;
     TDocumentEncoding FEncoding;
     QStringEncoder FUtf8;
-    std::string FBytes; // one buffer serves every value
 };
 
 // The Keyfold root's start tag with the Form element, and the root's end tag.
