@@ -1,4 +1,5 @@
 #include "directory/widgets/command.h"
+#include <stdexcept>
 
 namespace {
 std::function<void(const QString &)> &Route() {
@@ -53,6 +54,13 @@ TCommand *TCommandList::operator[](const QString &Name) const {
         if (Command->objectName() == Name)
             return Command;
     return nullptr;
+}
+
+TCommand *TCommandList::Required(const QString &Name) const {
+    TCommand *Command = (*this)[Name];
+    if (!Command)
+        throw std::logic_error("missing command " + Name.toStdString());
+    return Command;
 }
 
 bool TCommandList::Execute(const QString &Name) const {

@@ -36,7 +36,9 @@ public:
     using QObject::QObject;
     TCommand *Add(const QString &Name, const QString &Category);
     TCommand *operator[](const QString &Name) const; // nullptr when there is none
-    bool Execute(const QString &Name) const;         // false when missing or disabled
+    // The command a part cannot work without; a missing one is a wiring fault (logic_error).
+    TCommand *Required(const QString &Name) const;
+    bool Execute(const QString &Name) const; // false when missing or disabled
     const QList<TCommand *> &Commands() const { return FCommands; }
 
 private:

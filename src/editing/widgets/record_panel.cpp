@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QTreeView>
-#include <stdexcept>
 
 namespace {
 // Fixed places of the panel's controls, in pixels from its top left corner.
@@ -113,10 +112,7 @@ TRecordPanel::TRecordPanel(TCommandList &Commands, QWidget *Panel, QTreeView *Tr
 }
 
 TCommand *TRecordPanel::Command(const QString &Name) const {
-    TCommand *Found = FCommands[Name];
-    if (!Found)
-        throw std::logic_error("missing command " + Name.toStdString());
-    return Found;
+    return FCommands.Required(Name);
 }
 
 void TRecordPanel::CreateControls() {

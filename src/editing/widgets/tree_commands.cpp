@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTreeView>
-#include <stdexcept>
 
 namespace {
 const QString NewGroupName = QStringLiteral("Новая группа");
@@ -67,10 +66,7 @@ TTreeCommands::TTreeCommands(TCommandList &Commands, QTreeView *Tree, TDirectory
 }
 
 TCommand *TTreeCommands::Command(const QString &Name) const {
-    TCommand *Found = FCommands[Name];
-    if (!Found)
-        throw std::logic_error("missing command " + Name.toStdString());
-    return Found;
+    return FCommands.Required(Name);
 }
 
 void TTreeCommands::Run(const QString &Name) const {
