@@ -1,11 +1,9 @@
 #include "container/chunked_deflate.h"
 #include "container/errors.h"
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <exception>
-#include <mutex>
-#include <thread>
+#include <optional>
 #include <zlib.h>
 
 namespace {
@@ -35,22 +33,6 @@ std::size_t NextLineStart(std::string_view Text, std::size_t From, std::size_t T
     if (!Found)
         return std::string_view::npos;
     return static_cast<std::size_t>(static_cast<const char *>(Found) - Text.data()) + 1;
-}
-
-std::size_t ChunkEnd(std::string_view Text, std::size_t Start, const TChunkingRule &Rule) {
-    const std::size_t Size = Text.size();
-    if (Size - Start <= Rule.MinChunk)
-        return Size;
-    const std::size_t Limit = std::min(Size, Start + Rule.MaxChunk);
-    for (std::size_t At = Start + Rule.MinChunk;
-         (At = NextLineStart(Text, At, Limit)) != std::string_view::npos && At < Size; ++At)
-        if ((LineHash(Text, At) & Rule.LineMask) == 0)
-            return At;
-    if (Limit == Size)
-        return Size;
-    const std::size_t Hard = std::min(Size, Limit + Rule.MaxChunk / 4);
-    const std::size_t Line = NextLineStart(Text, Limit, Hard);
-    return Line == std::string_view::npos || Line >= Size ? Hard : Line;
 }
 
 class TDeflater {
@@ -116,35 +98,134 @@ std::vector<TDeflatedChunk> SplitIntoChunks(std::string_view Text, const TChunki
     return Chunks;
 }
 
+std::size_t ChunkEnd(std::string_view Text, std::size_t Start, const TChunkingRule &Rule) {
+    const std::size_t Size = Text.size();
+    if (Size - Start <= Rule.MinChunk)
+        return Size;
+    const std::size_t Limit = std::min(Size, Start + Rule.MaxChunk);
+    for (std::size_t At = Start + Rule.MinChunk;
+         (At = NextLineStart(Text, At, Limit)) != std::string_view::npos && At < Size; ++At)
+        if ((LineHash(Text, At) & Rule.LineMask) == 0)
+            return At;
+    if (Limit == Size)
+        return Size;
+    const std::size_t Hard = std::min(Size, Limit + Rule.MaxChunk / 4);
+    const std::size_t Line = NextLineStart(Text, Limit, Hard);
+    return Line == std::string_view::npos || Line >= Size ? Hard : Line;
+}
+
+// ChunkEnd reads no byte at or past this size, and every comparison with the text's size
+// comes out as on any longer text.
+std::size_t SettledSize(std::size_t Start, const TChunkingRule &Rule) {
+    return Start + Rule.MaxChunk + Rule.MaxChunk / 4 + HashedLineBytes + 1;
+}
+
 void DeflateMissingChunks(std::string_view Text, std::vector<TDeflatedChunk> &Chunks) {
-    std::vector<TDeflatedChunk *> Jobs;
+    TDeflateWork Work;
     for (auto &Chunk : Chunks)
         if (!Chunk.Deflated)
-            Jobs.push_back(&Chunk);
-    std::atomic<std::size_t> Next{0};
-    std::exception_ptr Failure;
-    std::mutex FailureLock;
-    const auto Work = [&] {
-        try {
-            TDeflater Deflater;
-            for (std::size_t I; (I = Next++) < Jobs.size();)
-                Deflater.Deflate(Text, *Jobs[I]);
-        } catch (...) {
-            const std::lock_guard<std::mutex> Lock(FailureLock);
-            Failure = std::current_exception();
-            Next = Jobs.size();
+            Work.Add(Text, Chunk);
+    Work.Finish();
+}
+
+TDeflateWork::TDeflateWork()
+    : FHelperCount(std::min(8u, std::max(1u, std::thread::hardware_concurrency())) - 1) {}
+
+TDeflateWork::~TDeflateWork() {
+    Stop();
+}
+
+std::size_t TDeflateWork::Waiting() {
+    const std::lock_guard<std::mutex> Lock(FLock);
+    return FJobs.size() - FNext;
+}
+
+void TDeflateWork::Add(std::string_view Text, TDeflatedChunk &Chunk) {
+    Queue({{}, Text, {Chunk.Start, Chunk.Length, nullptr, 1}, &Chunk});
+}
+
+void TDeflateWork::AddCopy(std::string_view Text, TDeflatedChunk &Chunk) {
+    const std::size_t Dictionary = DictionaryLength(Chunk.Start);
+    TJob Job{std::string(Text.substr(Chunk.Start - Dictionary, Dictionary + Chunk.Length)),
+             {},
+             {Dictionary, Chunk.Length, nullptr, 1},
+             &Chunk};
+    Queue(std::move(Job));
+}
+
+void TDeflateWork::Queue(TJob Job) {
+    {
+        const std::lock_guard<std::mutex> Lock(FLock);
+        FJobs.push_back(std::move(Job));
+        if (!FJobs.back().Copy.empty())
+            FJobs.back().Text = FJobs.back().Copy; // the copy has its place now
+    }
+    FReady.notify_one();
+    if (FHelpers.size() < FHelperCount) {
+        FHelpers.reserve(FHelperCount);
+        FHelpers.emplace_back([this] { Work(true); });
+    }
+}
+
+// Takes jobs and deflates them: a helper waits for more until the work stops, the thread of
+// Finish returns once none is left to take.
+void TDeflateWork::Work(bool Helper) {
+    std::optional<TDeflater> Deflater;
+    for (;;) {
+        TJob *Job = nullptr;
+        {
+            std::unique_lock<std::mutex> Lock(FLock);
+            if (Helper)
+                FReady.wait(Lock, [this] { return FStopping || FNext < FJobs.size(); });
+            if (FNext >= FJobs.size())
+                return;
+            Job = &FJobs[FNext++];
+            ++FBusy;
         }
-    };
-    const std::size_t Threads =
-        std::min<std::size_t>({std::max(1u, std::thread::hardware_concurrency()), Jobs.size(), 8});
-    std::vector<std::thread> Helpers;
-    for (std::size_t I = 1; I < Threads; ++I)
-        Helpers.emplace_back(Work);
-    Work();
-    for (auto &Helper : Helpers)
+        try {
+            if (!Deflater)
+                Deflater.emplace();
+            Deflater->Deflate(Job->Text, Job->Local);
+        } catch (...) {
+            const std::lock_guard<std::mutex> Lock(FLock);
+            if (!FFailure)
+                FFailure = std::current_exception();
+            FNext = FJobs.size(); // the rest is not begun
+        }
+        {
+            const std::lock_guard<std::mutex> Lock(FLock);
+            --FBusy;
+        }
+        FIdle.notify_all();
+    }
+}
+
+void TDeflateWork::Finish() {
+    Work(false);
+    {
+        std::unique_lock<std::mutex> Lock(FLock);
+        FIdle.wait(Lock, [this] { return FBusy == 0; });
+    }
+    Stop();
+    if (FFailure)
+        std::rethrow_exception(FFailure);
+    for (TJob &Job : FJobs) {
+        Job.Target->Deflated = std::move(Job.Local.Deflated);
+        Job.Target->Adler = Job.Local.Adler;
+    }
+    FJobs.clear();
+}
+
+void TDeflateWork::Stop() {
+    {
+        const std::lock_guard<std::mutex> Lock(FLock);
+        FStopping = true;
+        FNext = FJobs.size();
+    }
+    FReady.notify_all();
+    for (std::thread &Helper : FHelpers)
         Helper.join();
-    if (Failure)
-        std::rethrow_exception(Failure);
+    FHelpers.clear();
 }
 
 std::string JoinChunks(std::string_view Text, const std::vector<TDeflatedChunk> &Chunks) {

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <functional>
-#include <unordered_map>
 #include <zlib.h>
 
 namespace {
@@ -44,75 +42,6 @@ std::string CompressString(std::string_view S, TCompressCache *Cache) {
     auto Chunks = SplitIntoChunks(S, TChunkingRule{});
     DeflateMissingChunks(S, Chunks);
     return JoinChunks(S, Chunks);
-}
-
-namespace {
-
-std::uint64_t Fingerprint(std::string_view Text, std::size_t Start, std::size_t Length) {
-    const std::size_t Edge = std::min<std::size_t>(Length, 32);
-    const std::hash<std::string_view> Hash;
-    return Hash(Text.substr(Start, Edge)) ^ (Hash(Text.substr(Start + Length - Edge, Edge)) * 31) ^
-           (Length * 0x9E3779B97F4A7C15u);
-}
-
-} // namespace
-
-void TCompressCache::Clear() {
-    FText.clear();
-    FText.shrink_to_fit();
-    FChunks.clear();
-    FLastDeflated = 0;
-}
-
-std::string TCompressCache::Compress(std::string Text) {
-    if (Text.size() < 5 || Text.size() > MaxTextLength) {
-        Clear();
-        return CompressString(Text);
-    }
-    auto Chunks = SplitIntoChunks(Text, FRule);
-
-    std::unordered_multimap<std::uint64_t, std::size_t> Known;
-    for (std::size_t J = 0; J < FChunks.size(); ++J)
-        Known.emplace(Fingerprint(FText, FChunks[J].Start, FChunks[J].Length), J);
-    // A chunk's deflate bytes depend on its bytes and on the text before it that primes the
-    // deflater; both are compared before the old bytes are taken.
-    const auto SameDictionary = [&](std::size_t K, std::size_t J, std::size_t PreviousMatch) {
-        const std::size_t New = Chunks[K].Start, Old = FChunks[J].Start;
-        const std::size_t Length = DictionaryLength(New);
-        if (Length != DictionaryLength(Old))
-            return false;
-        if (Length == 0 ||
-            (K > 0 && J > 0 && PreviousMatch == J - 1 && Chunks[K - 1].Length >= Length))
-            return true; // the previous chunk, already compared, holds all of it
-        return std::memcmp(Text.data() + New - Length, FText.data() + Old - Length, Length) == 0;
-    };
-    std::size_t PreviousMatch = std::string::npos;
-    for (std::size_t K = 0; K < Chunks.size(); ++K) {
-        auto &Chunk = Chunks[K];
-        std::size_t Match = std::string::npos;
-        const auto [First, Last] = Known.equal_range(Fingerprint(Text, Chunk.Start, Chunk.Length));
-        for (auto It = First; It != Last && Match == std::string::npos; ++It) {
-            const auto &Old = FChunks[It->second];
-            if (Old.Length == Chunk.Length &&
-                std::memcmp(Text.data() + Chunk.Start, FText.data() + Old.Start, Chunk.Length) ==
-                    0 &&
-                SameDictionary(K, It->second, PreviousMatch))
-                Match = It->second;
-        }
-        if (Match != std::string::npos) {
-            Chunk.Deflated = FChunks[Match].Deflated;
-            Chunk.Adler = FChunks[Match].Adler;
-        }
-        PreviousMatch = Match;
-    }
-    const std::size_t Missing = static_cast<std::size_t>(
-        std::count_if(Chunks.begin(), Chunks.end(), [](const auto &C) { return !C.Deflated; }));
-    DeflateMissingChunks(Text, Chunks);
-    std::string Compressed = JoinChunks(Text, Chunks);
-    FText = std::move(Text);
-    FChunks = std::move(Chunks);
-    FLastDeflated = Missing;
-    return Compressed;
 }
 
 std::string DecompressString(std::string_view S) {

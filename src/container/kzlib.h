@@ -56,6 +56,7 @@ public:
     std::size_t LastDeflatedCount() const { return FLastDeflated; }
 
 private:
+    friend class TCompressRun;
     TChunkingRule FRule;
     std::string FText;
     std::vector<TDeflatedChunk> FChunks;

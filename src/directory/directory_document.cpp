@@ -41,19 +41,6 @@ void WriteSubtree(TNodeWriter &Lines, const TDirNode &Top, IProgress *Progress) 
     Leave(Top);
 }
 
-// Room for the text of a tree: two bytes a character (most text is ASCII or Cyrillic) and
-// the markup of each element. Room beyond what is written is never touched.
-std::size_t TextSizeHint(const TDirNode &Root) {
-    std::size_t Size = 0;
-    VisitSubtree(Root, [&Size](const TDirNode &Node) {
-        Size += 100 + 2 * static_cast<std::size_t>(Node.Text.size());
-        if (const TPasswordRecord *R = Node.Record.get())
-            Size += 2 * static_cast<std::size_t>(R->Link.size() + R->Login.size() +
-                                                 R->Password.size() + R->Comment.size());
-    });
-    return Size;
-}
-
 [[noreturn]] void Refuse(const std::string &Text, const char *Kind) {
     throw EConvertError("'" + Text + "' is not a valid " + Kind + " value");
 }
@@ -132,20 +119,20 @@ TNodeWriter::TNodeWriter(kXMLWriter &Writer, TDocumentEncoding Encoding)
 
 // Appends ` Name="Value"` to the text, the value escaped and encoded straight into it.
 void TNodeWriter::Add(std::string_view Name, const QString &Value) {
-    QString Escaped;
-    const bool Special = Value.contains(QLatin1Char('&')) || Value.contains(QLatin1Char('"'));
-    if (Special)
-        Escaped = QString(Value)
-                      .replace(QLatin1Char('&'), QLatin1String("&amp;"))
-                      .replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    const QStringView Text = Special ? QStringView(Escaped) : QStringView(Value);
     std::string &Out = FWriter.Text;
     Out.push_back(' ');
     Out.append(Name);
     Out.append("=\"");
     if (FEncoding == TDocumentEncoding::Windows1251) {
-        AppendWindows1251(Out, Text);
+        AppendWindows1251(Out, Value, TMarkup::Escaped);
     } else {
+        QString Escaped;
+        const bool Special = Value.contains(QLatin1Char('&')) || Value.contains(QLatin1Char('"'));
+        if (Special)
+            Escaped = QString(Value)
+                          .replace(QLatin1Char('&'), QLatin1String("&amp;"))
+                          .replace(QLatin1Char('"'), QLatin1String("&quot;"));
+        const QStringView Text = Special ? QStringView(Escaped) : QStringView(Value);
         const std::size_t Used = Out.size();
         Out.resize(Used + static_cast<std::size_t>(FUtf8.requiredSpace(Text.size())));
         Out.resize(
@@ -182,6 +169,23 @@ void TNodeWriter::Close(const TDirNode &Node) {
         FWriter.CloseElement(GroupName);
 }
 
+// The markup of a node's lines and a character's bytes: a record's line at the depth of a
+// typical tree is about 72 bytes besides its texts, and most characters take one byte in
+// Windows-1251, two in UTF-8 (ASCII one, Cyrillic two). Room beyond what is written is never
+// touched.
+std::size_t DocumentSizeHint(const TDirectoryModel &Model, TDocumentEncoding Encoding) {
+    const std::size_t PerCharacter = Encoding == TDocumentEncoding::Utf8 ? 2 : 1;
+    std::size_t Characters = 0, Nodes = 0;
+    VisitSubtree(Model.Root(), [&](const TDirNode &Node) {
+        ++Nodes;
+        Characters += static_cast<std::size_t>(Node.Text.size());
+        if (const TPasswordRecord *R = Node.Record.get())
+            Characters += static_cast<std::size_t>(R->Link.size() + R->Login.size() +
+                                                   R->Password.size() + R->Comment.size());
+    });
+    return 4096 + 80 * Nodes + PerCharacter * Characters;
+}
+
 void WriteWindowGeometry(kXMLWriter &Writer, const TWindowGeometry &Geometry) {
     Writer.AddAttribute("Left", std::to_string(Geometry.Left));
     Writer.AddAttribute("Top", std::to_string(Geometry.Top));
@@ -211,7 +215,7 @@ void WriteDirectory(kXMLWriter &Writer, const TDirectoryModel &Model,
     WriteDocumentStart(Writer, Geometry);
     if (Progress)
         Progress->Begin(Model.NodeCount());
-    Writer.Text.reserve(Writer.Text.size() + TextSizeHint(Model.Root()));
+    Writer.Text.reserve(Writer.Text.size() + DocumentSizeHint(Model, Encoding));
     TNodeWriter Lines(Writer, Encoding);
     for (const auto &Top : Model.Root().Children)
         WriteSubtree(Lines, *Top, Progress);

@@ -67,6 +67,9 @@ private:
     QStringEncoder FUtf8;
 };
 
+// Room for the whole document of Model in that encoding: a little more than most trees need.
+std::size_t DocumentSizeHint(const TDirectoryModel &Model, TDocumentEncoding Encoding);
+
 // The Keyfold root's start tag with the Form element, and the root's end tag.
 void WriteDocumentStart(kXMLWriter &Writer, const TWindowGeometry &Geometry);
 void WriteDocumentEnd(kXMLWriter &Writer);

@@ -12,6 +12,9 @@ namespace {
 struct TCodePage {
     std::array<std::array<char, 4>, 128> UpperUtf8{}; // UTF-8 bytes, then their count
     std::array<std::uint8_t, 0x10000> Byte{};         // 0: no byte for that character (above 0x7F)
+    // The byte of every character that a value carries as it stands; 0 for NUL, '&', '"' and
+    // the characters without a byte, which take a closer look.
+    std::array<std::uint8_t, 0x10000> Plain{};
 
     TCodePage() {
         QStringDecoder Decoder("windows-1251");
@@ -26,6 +29,9 @@ struct TCodePage {
             std::copy(Utf8.begin(), Utf8.end(), UpperUtf8[I].begin());
             UpperUtf8[I][3] = static_cast<char>(Utf8.size());
         }
+        Plain = Byte;
+        for (char16_t U = 1; U < 0x80; ++U)
+            Plain[U] = U == u'&' || U == u'"' ? 0 : static_cast<std::uint8_t>(U);
     }
 };
 
@@ -57,13 +63,18 @@ bool IsPlainWordWithoutAmpersand(std::uint64_t W) {
     return ((W | ((Same - LowBits) & ~Same)) & HighBits) == 0;
 }
 
-// Writes "&#N;" at Out[Used], making room for it (a surrogate code point as U+FFFD).
-void PutReference(std::string &Out, std::size_t &Used, char32_t C) {
-    const std::string Reference =
-        "&#" + std::to_string(C >= 0xD800 && C <= 0xDFFF ? 0xFFFD : C) + ";";
-    Out.resize(Out.size() + Reference.size());
-    Out.replace(Used, Reference.size(), Reference);
-    Used += Reference.size();
+// Writes Text at Out[Used] in place of the Replaced bytes of room kept there for the
+// character it stands for, making room for the rest.
+void PutText(std::string &Out, std::size_t &Used, std::string_view Text, std::size_t Replaced) {
+    Out.resize(Out.size() + Text.size() - Replaced);
+    Out.replace(Used, Text.size(), Text);
+    Used += Text.size();
+}
+
+// Writes "&#N;" at Out[Used] (a surrogate code point as U+FFFD), as PutText.
+void PutReference(std::string &Out, std::size_t &Used, char32_t C, std::size_t Replaced) {
+    PutText(Out, Used, "&#" + std::to_string(C >= 0xD800 && C <= 0xDFFF ? 0xFFFD : C) + ";",
+            Replaced);
 }
 
 // Collects output in a small buffer of its own and appends it to Out block by block, so
@@ -195,26 +206,40 @@ std::string ToWindows1251(std::string_view Utf8) {
             Out[Used++] = static_cast<char>(Page.Byte[C]);
             continue;
         }
-        PutReference(Out, Used, C);
+        PutReference(Out, Used, C, 0);
     }
     Out.resize(Used);
     return Out;
 }
 
-void AppendWindows1251(std::string &Out, QStringView Text) {
+void AppendWindows1251(std::string &Out, QStringView Text, TMarkup Markup) {
     const TCodePage &Page = CodePage();
+    const char16_t *In = Text.utf16();
+    const char16_t *const End = In + Text.size();
     std::size_t Used = Out.size();
     Out.resize(Used + static_cast<std::size_t>(Text.size()));
-    for (qsizetype I = 0; I < Text.size(); ++I) {
-        const char16_t U = Text[I].unicode();
-        if (U < 0x80 || Page.Byte[U] != 0) {
-            Out[Used++] = static_cast<char>(U < 0x80 ? U : Page.Byte[U]);
+    while (In < End) {
+        // A run of characters with a byte each, one byte of room for each of them.
+        char *To = Out.data() + Used;
+        std::uint8_t B;
+        for (; In < End && (B = Page.Plain[*In]) != 0; ++In)
+            *To++ = static_cast<char>(B);
+        Used = static_cast<std::size_t>(To - Out.data());
+        if (In == End)
+            break;
+        const char16_t U = *In++;
+        if (U < 0x80) {
+            const bool Escape = Markup == TMarkup::Escaped && (U == u'&' || U == u'"');
+            if (!Escape)
+                Out[Used++] = static_cast<char>(U);
+            else
+                PutText(Out, Used, U == u'&' ? "&amp;" : "&quot;", 1);
             continue;
         }
         char32_t C = U;
-        if (QChar::isHighSurrogate(U) && I + 1 < Text.size() && Text[I + 1].isLowSurrogate())
-            C = QChar::surrogateToUcs4(U, Text[++I].unicode());
-        PutReference(Out, Used, C);
+        if (QChar::isHighSurrogate(U) && In < End && QChar::isLowSurrogate(*In))
+            C = QChar::surrogateToUcs4(U, *In++);
+        PutReference(Out, Used, C, C > 0xFFFF ? 2 : 1);
     }
     Out.resize(Used);
 }

@@ -9,9 +9,13 @@
 // "&#N;" of its code point (a lone surrogate becomes "&#65533;").
 std::string ToWindows1251(std::string_view Utf8);
 
+// How AppendWindows1251 writes '&' and '"': as they stand, or as "&amp;" and "&quot;" (an
+// attribute value of the document).
+enum class TMarkup { AsIs, Escaped };
+
 // The same conversion straight from UTF-16, appended to Out: the bytes ToWindows1251 makes of
 // the text's UTF-8 form (a lone surrogate, which UTF-8 cannot carry, as "&#65533;").
-void AppendWindows1251(std::string &Out, QStringView Text);
+void AppendWindows1251(std::string &Out, QStringView Text, TMarkup Markup = TMarkup::AsIs);
 
 // Windows-1251 -> UTF-8. A reference "&#N;" (N in plain decimal, no leading zero) to a code
 // point that Windows-1251 lacks becomes that character; every other byte and reference is

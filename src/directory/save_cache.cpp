@@ -1,4 +1,5 @@
 #include "directory/save_cache.h"
+#include "container/compress_run.h"
 #include <QHash>
 
 namespace {
@@ -197,15 +198,21 @@ std::string TSaveCache::CompressedDocument(const TDirectoryModel &Model,
         kXMLWriter Writer;
         Writer.Create("windows-1251");
         WriteDocumentStart(Writer, Geometry);
-        Writer.Text.reserve(FCompress.LastText().size() + 4096);
+        const std::string &Last = FCompress.LastText();
+        Writer.Text.reserve(Last.empty() ? DocumentSizeHint(Model, TDocumentEncoding::Windows1251)
+                                         : Last.size() + 4096);
         if (Progress)
             Progress->Begin(Model.NodeCount());
         TBuilder Builder(FNodes, static_cast<std::size_t>(Model.NodeCount()), FCompress.LastText(),
                          Writer);
+        // The chunks of the text are compressed on other cores while the rest is written.
+        TCompressRun Run(FCompress);
         VisitSubtree(
             Model.Root(),
             [&](const TDirNode &Node) {
                 Builder.Enter(Node);
+                if (Writer.Text.size() >= Run.NextFeed())
+                    Run.Feed(Writer.Text);
                 if (Progress)
                     Progress->Step();
             },
@@ -216,7 +223,7 @@ std::string TSaveCache::CompressedDocument(const TDirectoryModel &Model,
         WriteDocumentEnd(Writer);
         if (Writer.Text.capacity() > Writer.Text.size() + Writer.Text.size() / 8)
             Writer.Text.shrink_to_fit(); // kept until the next save: no room to spare
-        std::string Compressed = FCompress.Compress(std::move(Writer.Text));
+        std::string Compressed = Run.Finish(std::move(Writer.Text));
         Builder.Settle();
         FTextLength = FCompress.LastText().size();
         FReused = Builder.Reused;

@@ -1,3 +1,4 @@
+#include "container/compress_run.h"
 #include "container/kxml.h"
 #include "container/kzlib.h"
 #include "container_helpers.h"
@@ -85,6 +86,54 @@ TEST(ChunkedCompress, OneEditDeflatesOnlyTheChunksAroundIt) {
     ExpectOpensTo(Second, Text);
     // The same text compressed without a cache gives the same bytes.
     EXPECT_EQ(CompressString(Text), Second);
+}
+
+// The text handed over as it grows, in steps of random size.
+std::string CompressFed(TCompressCache &Cache, const std::string &Text, std::mt19937 &Random) {
+    TCompressRun Run(Cache);
+    for (std::size_t Size = 0; Size < Text.size(); Size += Random() % 30000) {
+        if (Size >= Run.NextFeed())
+            Run.Feed(std::string_view(Text).substr(0, Size));
+    }
+    return Run.Finish(Text);
+}
+
+// Lines of a few kilobytes: chunks end at the limits of the rule more than at lines.
+std::string LongLines(std::size_t Size) {
+    std::string Text = SampleDocument(Size, 8);
+    for (std::size_t At = 0, Line = 0; (At = Text.find("\r\n", At)) != std::string::npos; ++Line)
+        Text.replace(At, 2, Line % 40 ? "  " : "\r\n"), At += 2;
+    return Text;
+}
+
+TEST(ChunkedCompress, TextFedWhileWrittenGivesTheSameBytes) {
+    std::mt19937 Random(99);
+    const TChunkingRule RareLines{1024, 0xFFFFF, 8192};
+    for (const TChunkingRule &Rule : {SmallChunks, RareLines, TChunkingRule{}}) {
+        std::string Text = &Rule == &RareLines ? LongLines(900000) : SampleDocument(900000, 3);
+        TCompressCache Fed(Rule), Whole(Rule);
+        for (int Round = 0; Round < 4; ++Round) {
+            const std::string C = CompressFed(Fed, Text, Random);
+            EXPECT_TRUE(C == Whole.Compress(Text)) << "round " << Round; // bytes too long to show
+            EXPECT_EQ(Fed.LastDeflatedCount(), Whole.LastDeflatedCount()) << Round;
+            EXPECT_EQ(DecompressString(C), Text);
+            RandomEdit(Text, Random);
+            Text += SampleDocument(Random() % 200000, Round); // grows past where it ended
+        }
+    }
+}
+
+TEST(ChunkedCompress, ARunLeftUnfinishedLeavesTheCacheAsItWas) {
+    const std::string Text = SampleDocument(1500000, 6);
+    TCompressCache Cache;
+    const std::string First = Cache.Compress(Text);
+    {
+        std::string Other = SampleDocument(1500000, 7);
+        TCompressRun Run(Cache);
+        Run.Feed(Other.substr(0, 1000000)); // chunks being deflated when the run goes
+    }
+    EXPECT_EQ(Cache.Compress(Text), First);
+    EXPECT_EQ(Cache.LastDeflatedCount(), 0u);
 }
 
 TEST(ChunkedCompress, OneZlibStreamCloseToTheOnePassSize) {

@@ -116,19 +116,27 @@ private:
 } // namespace
 
 TEST(SaveCache, WarmSavesWriteExactlyWhatAColdSaveWrites) {
-    TDirectoryModel Model;
-    TEditor Editor(Model);
-    Editor.Populate(12, 400);
-    TSaveCache Cache;
-    std::size_t Reused = 0;
-    for (int Step = 0; Step < 300; ++Step) {
-        const TWindowGeometry Geometry{Step, 2, 300, 400, 100};
-        const std::string Compressed = Cache.CompressedDocument(Model, Geometry);
-        ASSERT_EQ(DecompressString(Compressed), DocumentBytes(Model, Geometry)) << Step;
-        Reused += Cache.LastReusedNodes();
-        Editor.Edit();
+    // A small directory edited often, and one whose text is long enough to be compressed
+    // in part while it is still being written.
+    const struct { int Groups, Records, Steps; } Cases[] = {{12, 400, 300}, {40, 6000, 25}};
+    for (const auto &Case : Cases) {
+        TDirectoryModel Model;
+        TEditor Editor(Model);
+        Editor.Populate(Case.Groups, Case.Records);
+        TSaveCache Cache;
+        std::size_t Reused = 0;
+        for (int Step = 0; Step < Case.Steps; ++Step) {
+            const TWindowGeometry Geometry{Step, 2, 300, 400, 100};
+            const std::string Compressed = Cache.CompressedDocument(Model, Geometry);
+            const std::string Expected = DocumentBytes(Model, Geometry);
+            ASSERT_EQ(DecompressString(Compressed), Expected) << Step;
+            ASSERT_TRUE(Compressed == TSaveCache().CompressedDocument(Model, Geometry)) << Step;
+            Reused += Cache.LastReusedNodes();
+            Editor.Edit();
+        }
+        // The saves did copy lines.
+        EXPECT_GT(Reused, (Case.Steps - 1) * static_cast<std::size_t>(Case.Records) * 8 / 10);
     }
-    EXPECT_GT(Reused, 250u * 400u); // the saves did copy lines
 }
 
 TEST(SaveCache, NoticesTextsChangedUnderneath) {
