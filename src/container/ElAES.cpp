@@ -123,18 +123,34 @@ void DecryptBlocks(TByteStream &Source, std::size_t Count, const TAESKey128 &Key
     CipherWholeBlocks(Source, Count, Cipher, Dest);
 }
 
+std::size_t EncryptedSize(std::size_t Count) {
+    return 4 + (Count + BlockSize - 1) / BlockSize * BlockSize;
+}
+
+void EncryptBlocksTo(std::string_view Plain, const TAESKey128 &Key, unsigned char *Out) {
+    TAESBlockCipher Cipher(Key, true);
+    const auto *In = reinterpret_cast<const unsigned char *>(Plain.data());
+    const std::size_t Whole = Plain.size() / BlockSize * BlockSize;
+    for (std::size_t Done = 0; Done < Whole;) {
+        const std::size_t Run = std::min(Whole - Done, RunBlocks * BlockSize);
+        Cipher.Apply(In + Done, Out + Done, Run);
+        Done += Run;
+    }
+    if (Whole < Plain.size()) { // the last part block, zero-padded
+        unsigned char Last[BlockSize] = {};
+        std::memcpy(Last, In + Whole, Plain.size() - Whole);
+        Cipher.Apply(Last, Out + Whole, BlockSize);
+    }
+}
+
 std::string EncryptWithPassword(std::string_view Plain, std::string_view Password) {
-    TByteStream Source{std::string(Plain)};
-    TByteStream Dest;
-    const std::size_t Blocks = (Plain.size() + BlockSize - 1) / BlockSize;
-    Dest.Bytes.reserve(4 + Blocks * BlockSize);
+    std::string Encrypted(EncryptedSize(Plain.size()), '\0');
     const auto L = static_cast<std::uint32_t>(Plain.size());
-    const unsigned char Length[4] = {
-        static_cast<unsigned char>(L), static_cast<unsigned char>(L >> 8),
-        static_cast<unsigned char>(L >> 16), static_cast<unsigned char>(L >> 24)};
-    Dest.Write(Length, 4);
-    EncryptBlocks(Source, 0, KeyFromPassword(Password), Dest);
-    return std::move(Dest.Bytes);
+    for (int Byte = 0; Byte < 4; ++Byte)
+        Encrypted[Byte] = static_cast<char>((L >> (8 * Byte)) & 0xFF);
+    EncryptBlocksTo(Plain, KeyFromPassword(Password),
+                    reinterpret_cast<unsigned char *>(Encrypted.data()) + 4);
+    return Encrypted;
 }
 
 std::string DecryptWithPassword(std::string_view Encrypted, std::string_view Password) {

@@ -13,6 +13,14 @@ TAESKey128 KeyFromPassword(std::string_view Password);
 // 4-byte little-endian length of Plain, then ceil(L/16) encrypted blocks (last one zero-padded).
 std::string EncryptWithPassword(std::string_view Plain, std::string_view Password);
 
+// The size EncryptWithPassword makes of Count plain bytes.
+std::size_t EncryptedSize(std::size_t Count);
+
+// The blocks of Plain, encrypted into the 16 * ceil(size / 16) bytes at Out (the last block
+// zero-padded). Each block is enciphered on its own (ECB), so a run of whole blocks can be
+// encrypted apart from the rest.
+void EncryptBlocksTo(std::string_view Plain, const TAESKey128 &Key, unsigned char *Out);
+
 // The inverse; returns the first L bytes. Throws EReadError when shorter than the length field,
 // EAESError when the blocks are not a whole number of 16 bytes (or none).
 std::string DecryptWithPassword(std::string_view Encrypted, std::string_view Password);

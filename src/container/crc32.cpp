@@ -50,3 +50,7 @@ bool StringCRC32(std::string_view S, std::uint32_t &Crc) {
     Crc = ~Register;
     return true;
 }
+
+std::uint32_t CombineCRC32(std::uint32_t CrcA, std::uint32_t CrcB, std::size_t LengthB) {
+    return static_cast<std::uint32_t>(crc32_combine(CrcA, CrcB, static_cast<z_off_t>(LengthB)));
+}

@@ -4,6 +4,7 @@
 #include "container/file_io.h"
 #include "container/kxml.h"
 #include "container/kzlib.h"
+#include <exception>
 #include <thread>
 
 namespace {
@@ -61,31 +62,47 @@ void kXMLWriter::Compress(TCompressCache *Cache) {
 }
 
 void kXMLWriter::Seal(std::string_view Password) {
-    // A large text has its CRC taken on a second core while it is encrypted.
-    std::uint32_t Crc = 0;
-    bool CrcTaken = false;
-    std::string Encrypted;
-    if (Text.size() >= (1u << 20)) {
-        std::thread Helper([&] { CrcTaken = StringCRC32(Text, Crc); });
-        try {
-            Encrypted = EncryptWithPassword(Text, Password);
-        } catch (...) {
+    const TAESKey128 Key = KeyFromPassword(Password);
+    constexpr std::size_t Header = 9; // "kxml", the version, the CRC-32
+    std::string Sealed(Header + EncryptedSize(Text.size()), '\0');
+    auto *Blocks = reinterpret_cast<unsigned char *>(Sealed.data()) + Header + 4;
+    // A part of whole blocks (but for the last): its CRC-32 taken, its blocks encrypted.
+    const auto Part = [&](std::size_t From, std::size_t To, std::uint32_t &Crc) {
+        if (!StringCRC32(std::string_view(Text).substr(From, To - From), Crc))
+            throw EKeyfoldError("CRC-32 table self-check failed");
+        EncryptBlocksTo(std::string_view(Text).substr(From, To - From), Key, Blocks + From);
+    };
+    // A large text has its second half done on a second core.
+    const std::size_t Half = Text.size() >= (1u << 20) ? Text.size() / 32 * 16 : Text.size();
+    std::uint32_t First = 0, Second = 0;
+    std::exception_ptr Failure;
+    std::thread Helper;
+    if (Half < Text.size())
+        Helper = std::thread([&] {
+            try {
+                Part(Half, Text.size(), Second);
+            } catch (...) {
+                Failure = std::current_exception();
+            }
+        });
+    try {
+        Part(0, Half, First);
+    } catch (...) {
+        if (Helper.joinable())
             Helper.join();
-            throw;
-        }
-        Helper.join();
-    } else {
-        CrcTaken = StringCRC32(Text, Crc);
-        Encrypted = EncryptWithPassword(Text, Password);
+        throw;
     }
-    if (!CrcTaken)
-        throw EKeyfoldError("CRC-32 table self-check failed");
-    std::string Sealed;
-    Sealed.reserve(9 + Encrypted.size());
-    Sealed.append("kxml\x01", 5);
-    for (int Byte = 0; Byte < 4; ++Byte)
-        Sealed.push_back(static_cast<char>((Crc >> (8 * Byte)) & 0xFF));
-    Sealed.append(Encrypted);
+    if (Helper.joinable())
+        Helper.join();
+    if (Failure)
+        std::rethrow_exception(Failure);
+    const std::uint32_t Crc = CombineCRC32(First, Second, Text.size() - Half);
+    const auto Length = static_cast<std::uint32_t>(Text.size());
+    Sealed.replace(0, 5, "kxml\x01", 5);
+    for (int Byte = 0; Byte < 4; ++Byte) {
+        Sealed[5 + Byte] = static_cast<char>((Crc >> (8 * Byte)) & 0xFF);
+        Sealed[Header + Byte] = static_cast<char>((Length >> (8 * Byte)) & 0xFF);
+    }
     Text = std::move(Sealed);
 }
 

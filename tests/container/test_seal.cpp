@@ -1,9 +1,11 @@
+#include "container/ElAES.h"
 #include "container/crc32.h"
 #include "container/errors.h"
 #include "container/kxml.h"
 #include "container/kzlib.h"
 #include "container_helpers.h"
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -50,6 +52,24 @@ TEST(Seal, RoundTripAndLayout) {
         EXPECT_EQ(R.Position(), 1);
     }
     EXPECT_TRUE(SawWholeBlocks);
+}
+
+TEST(Seal, LargeTextsAreSealedInTwoHalvesAlike) {
+    std::mt19937 Random(5);
+    for (std::size_t Size :
+         {std::size_t(1) << 20, (std::size_t(1) << 20) + 5, std::size_t(3000017)}) {
+        std::string C(Size, '\0');
+        for (char &Byte : C)
+            Byte = static_cast<char>(Random());
+        const std::string File = Seal(C, "master");
+        std::uint32_t Crc = 0;
+        ASSERT_TRUE(StringCRC32(C, Crc));
+        EXPECT_EQ(LittleEndianAt(File, 5), Crc) << Size;
+        EXPECT_TRUE(File.substr(9) == EncryptWithPassword(C, "master")) << Size;
+        kXMLReader R = Reader(File);
+        ASSERT_EQ(R.Unseal("master"), TUnsealResult::Unsealed);
+        EXPECT_TRUE(R.Data == C) << Size;
+    }
 }
 
 TEST(Seal, UnsealOutcomes) {
