@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <system_error>
 #include <zlib.h>
 
 namespace {
@@ -162,8 +163,12 @@ void TDeflateWork::Queue(TJob Job) {
     }
     FReady.notify_one();
     if (FHelpers.size() < FHelperCount) {
-        FHelpers.reserve(FHelperCount);
-        FHelpers.emplace_back([this] { Work(true); });
+        try {
+            FHelpers.reserve(FHelperCount);
+            FHelpers.emplace_back([this] { Work(true); });
+        } catch (const std::system_error &) {
+            FHelperCount = FHelpers.size(); // no more threads to be had: Finish does the rest
+        }
     }
 }
 

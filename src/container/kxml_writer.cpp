@@ -5,6 +5,7 @@
 #include "container/kxml.h"
 #include "container/kzlib.h"
 #include <exception>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -77,14 +78,20 @@ void kXMLWriter::Seal(std::string_view Password) {
     std::uint32_t First = 0, Second = 0;
     std::exception_ptr Failure;
     std::thread Helper;
-    if (Half < Text.size())
-        Helper = std::thread([&] {
-            try {
-                Part(Half, Text.size(), Second);
-            } catch (...) {
-                Failure = std::current_exception();
-            }
-        });
+    const auto SecondHalf = [&] {
+        try {
+            Part(Half, Text.size(), Second);
+        } catch (...) {
+            Failure = std::current_exception();
+        }
+    };
+    if (Half < Text.size()) {
+        try {
+            Helper = std::thread(SecondHalf);
+        } catch (const std::system_error &) {
+            SecondHalf(); // no thread to be had
+        }
+    }
     try {
         Part(0, Half, First);
     } catch (...) {
