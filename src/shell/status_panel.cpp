@@ -1,9 +1,9 @@
 #include "shell/status_panel.h"
 #include <QHBoxLayout>
 
-TStatusPanel::TStatusPanel(QWidget *Parent)
+TStatusPanel::TStatusPanel(QWidget *Parent, int DrawInterval)
     : QLabel(QStringLiteral("Откройте файл или создайте новый"), Parent),
-      pbStatus(new QProgressBar(this)) {
+      pbStatus(new QProgressBar(this)), FDrawInterval(DrawInterval) {
     setObjectName(QStringLiteral("pnlStatus"));
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setFixedHeight(18);
@@ -23,14 +23,27 @@ void TStatusPanel::Begin(int Maximum) {
     pbStatus->setRange(0, qMax(0, Maximum));
     pbStatus->setValue(0);
     pbStatus->show();
+    FPosition = 0;
+    FSteps = 0;
+    FLastDrawn.start();
 }
 
 void TStatusPanel::Step() {
-    pbStatus->setValue(qMin(pbStatus->value() + 1, pbStatus->maximum()));
+    FPosition = qMin(FPosition + 1, pbStatus->maximum());
+    if (++FSteps % 64 == 0) // the clock is read once per 64 steps
+        Show();
 }
 
 void TStatusPanel::SetPosition(int Position) {
-    pbStatus->setValue(qBound(pbStatus->minimum(), Position, pbStatus->maximum()));
+    FPosition = qBound(pbStatus->minimum(), Position, pbStatus->maximum());
+    Show();
+}
+
+void TStatusPanel::Show() {
+    if (FLastDrawn.elapsed() < FDrawInterval)
+        return;
+    pbStatus->setValue(FPosition);
+    FLastDrawn.restart();
 }
 
 void TStatusPanel::End() {

@@ -1,6 +1,7 @@
 // The main window's frame and command table: layout, the 26 commands, toolbars and menus,
 // pictures, shortcuts that win over the focused control, the hint mirror and the default
 // error route.
+#include "shell/status_panel.h"
 #include "shell/tree_icons.h"
 #include "shell_helpers.h"
 #include <QLabel>
@@ -323,6 +324,33 @@ private slots:
         QVERIFY(M.IsExpanded(Group) && M.IsExpanded(Inner));
         W.Tree()->collapse(Inner);
         QVERIFY(M.IsExpanded(Group) && !M.IsExpanded(Inner));
+    }
+
+    // A save steps the progress once per node: the bar follows, but is drawn again only once
+    // an interval has passed since it was last drawn (never at every step).
+    void ProgressDrawnAtIntervals() {
+        QWidget Parent;
+        TStatusPanel Always(&Parent, 0), Never(&Parent, 3600 * 1000);
+        for (TStatusPanel *Panel : {&Always, &Never}) {
+            Panel->Begin(1000);
+            QVERIFY(Panel->ProgressBar()->isVisibleTo(&Parent));
+            for (int I = 0; I < 1000; ++I)
+                Panel->Step();
+            QCOMPARE(Panel->Position(), 1000);
+        }
+        QCOMPARE(Always.ProgressBar()->value(), 960); // drawn at every 64th step
+        QCOMPARE(Never.ProgressBar()->value(), 0);
+        for (int I = 0; I < 100; ++I)
+            Always.Step();
+        QCOMPARE(Always.Position(), 1000); // never past the end
+        QCOMPARE(Always.ProgressBar()->value(), 1000);
+        Always.SetPosition(-5);
+        Never.SetPosition(700);
+        QCOMPARE(Always.ProgressBar()->value(), 0);
+        QCOMPARE(Never.ProgressBar()->value(), 0);
+        QCOMPARE(Never.Position(), 700);
+        Always.End();
+        QVERIFY(Always.ProgressBar()->isHidden());
     }
 };
 
