@@ -55,21 +55,24 @@ public:
         if (Dictionary > 0 && deflateSetDictionary(&Z, Bytes(Text, Chunk.Start - Dictionary),
                                                    static_cast<uInt>(Dictionary)) != Z_OK)
             throw ECompressionError();
-        auto Out = std::make_shared<std::string>();
-        Out->resize(deflateBound(&Z, static_cast<uLong>(Chunk.Length)) + 64);
+        // Deflated into the scratch room, which is kept for the next chunk; the chunk keeps
+        // only its own bytes.
+        const std::size_t Bound = deflateBound(&Z, static_cast<uLong>(Chunk.Length)) + 64;
+        if (FScratch.size() < Bound)
+            FScratch.resize(Bound);
         Z.next_in = Bytes(Text, Chunk.Start);
         Z.avail_in = static_cast<uInt>(Chunk.Length);
         for (;;) {
-            Z.next_out = reinterpret_cast<Bytef *>(Out->data() + Z.total_out);
-            Z.avail_out = static_cast<uInt>(Out->size() - Z.total_out);
+            Z.next_out = reinterpret_cast<Bytef *>(FScratch.data() + Z.total_out);
+            Z.avail_out = static_cast<uInt>(FScratch.size() - Z.total_out);
             const int Result = deflate(&Z, Z_FULL_FLUSH);
             if (Result != Z_OK && Result != Z_BUF_ERROR)
                 throw ECompressionError();
             if (Z.avail_out > 0)
                 break;
-            Out->resize(2 * Out->size());
+            FScratch.resize(2 * FScratch.size());
         }
-        Out->resize(Z.total_out);
+        auto Out = std::make_shared<std::string>(FScratch.data(), Z.total_out);
         Chunk.Adler =
             static_cast<std::uint32_t>(adler32_z(1, Bytes(Text, Chunk.Start), Chunk.Length));
         Chunk.Deflated = std::move(Out);
@@ -80,6 +83,7 @@ private:
         return reinterpret_cast<Bytef *>(const_cast<char *>(Text.data() + At));
     }
     z_stream Z{};
+    std::string FScratch;
 };
 
 void PutBigEndian(std::string &Out, std::uint32_t N) {
