@@ -4,8 +4,10 @@
 //   1: the bytes are sealed first (a compressed document behind a valid seal);
 //   2: the bytes are a plain document text;
 //   3: the bytes are two texts compressed one after the other with one cache of tiny
-//      chunks; the second must come back exactly, whatever was reused from the first.
+//      chunks, the second handed over in two steps as it would be while written; it must
+//      come back exactly, whatever was reused from the first.
 // Damage may raise the container's named exceptions; nothing else may go wrong.
+#include "container/compress_run.h"
 #include "container/errors.h"
 #include "container/kxml.h"
 #include "container/kzlib.h"
@@ -47,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
             const std::size_t Half = Bytes.size() / 2;
             Cache.Compress(Bytes.substr(0, Half));
             const std::string Second = Bytes.substr(Half);
-            if (DecompressString(Cache.Compress(Second)) != Second)
+            TCompressRun Run(Cache); // handed the text while it grows
+            Run.Feed(std::string_view(Second).substr(0, Second.size() / 2));
+            if (DecompressString(Run.Finish(Second)) != Second)
                 __builtin_trap(); // a reused chunk that does not fit its new place
             Reader.CreateFromData(Second);
         }
