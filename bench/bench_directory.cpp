@@ -7,6 +7,7 @@
 #include "directory/document_encoding.h"
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <map>
@@ -160,14 +161,21 @@ void BM_EditSave(benchmark::State &State) {
     });
     std::mt19937 Random(7);
     std::size_t Reused = 0, Deflated = 0, Saves = 0;
+    std::vector<double> Times;
     for (auto _ : State) {
         TPasswordRecord &R = *Records[Random() % Records.size()];
         R.Password = R.Password.left(15) + QChar(u'A' + static_cast<char16_t>(Random() % 26));
-        SaveDirectory(FileName, BenchPassword, *Model, {}, nullptr, &Cache);
+        Times.push_back(
+            Seconds([&] { SaveDirectory(FileName, BenchPassword, *Model, {}, nullptr, &Cache); },
+                    TClock::Wall));
         Reused += Cache.LastReusedNodes();
         Deflated += Cache.LastDeflatedChunks();
         ++Saves;
     }
+    // The time is the mean of the saves; the median save leaves out the few whose flush to
+    // disk waited long on the machine.
+    std::sort(Times.begin(), Times.end());
+    State.counters["median_save_ms"] = 1000 * Times[Times.size() / 2];
     const auto PerSave = [Saves](std::size_t Total) {
         return static_cast<double>(Total) / static_cast<double>(Saves);
     };
