@@ -40,7 +40,7 @@ void TStatusPanel::SetPosition(int Position) {
 }
 
 void TStatusPanel::Show() {
-    if (FLastDrawn.elapsed() < FDrawInterval)
+    if (FLastDrawn.isValid() && FLastDrawn.elapsed() < FDrawInterval)
         return;
     pbStatus->setValue(FPosition);
     FLastDrawn.restart();
