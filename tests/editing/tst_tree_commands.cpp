@@ -94,6 +94,28 @@ private slots:
         QCOMPARE(H.Selected(), QString("Amazon"));
     }
 
+    // Typing a title renames the record live; when that moves it to the far end of a long
+    // level, the view follows it.
+    void RenamedNodeStaysInView() {
+        TEditingHarness H;
+        const QModelIndex Zeta = H.Find("Zeta");
+        for (int I = 0; I < 60; ++I) {
+            auto Record = std::make_unique<TPasswordRecord>();
+            Record->Title = QString("R%1").arg(I, 2, 10, QChar('0'));
+            H.Model.AddRecord(Zeta, std::move(Record));
+        }
+        H.Window.resize(300, 200);
+        Show(H);
+        H.tvMain->expand(Zeta);
+        H.Select("Zeta/R00");
+        H.tvMain->scrollTo(H.Find("Zeta/R00"));
+        const QModelIndex Moved = H.Find("Zeta/R00");
+        QVERIFY(H.tvMain->viewport()->rect().intersects(H.tvMain->visualRect(Moved)));
+        H.Model.SetNodeText(Moved, "ZZ");
+        QCOMPARE(H.Selected(), QString("ZZ"));
+        QVERIFY(H.tvMain->viewport()->rect().contains(H.tvMain->visualRect(H.Find("Zeta/ZZ"))));
+    }
+
     void GroupDeleteRefusesChildrenAndAsksFirst() {
         TEditingHarness H;
         H.Select("Work/Servers"); // holds only empty groups

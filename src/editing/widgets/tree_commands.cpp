@@ -35,6 +35,12 @@ TTreeCommands::TTreeCommands(TCommandList &Commands, QTreeView *Tree, TDirectory
     connect(&Model, &TDirectoryModel::NodeRenamed, this,
             [this](const QModelIndex &Node) { RunGuarded([&] { tvMainEdited(Node); }); });
 
+    // A rename re-sorts the node's level: the selected node, wherever it moved, stays in view.
+    connect(&Model, &QAbstractItemModel::layoutChanged, this, [this] {
+        if (FTree->currentIndex().isValid())
+            FTree->scrollTo(FTree->currentIndex());
+    });
+
     FDragDrop = new TTreeDragDrop(Tree, Model);
     // A move changes the directory: the file follows at once, and the group that took the
     // node becomes the selected node (a moved node may now be hidden in a collapsed group).
