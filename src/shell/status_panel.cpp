@@ -31,15 +31,15 @@ void TStatusPanel::Begin(int Maximum) {
 void TStatusPanel::Step() {
     FPosition = qMin(FPosition + 1, pbStatus->maximum());
     if (++FSteps % 64 == 0) // the clock is read once per 64 steps
-        Show();
+        Draw();
 }
 
 void TStatusPanel::SetPosition(int Position) {
     FPosition = qBound(pbStatus->minimum(), Position, pbStatus->maximum());
-    Show();
+    Draw();
 }
 
-void TStatusPanel::Show() {
+void TStatusPanel::Draw() {
     if (FLastDrawn.isValid() && FLastDrawn.elapsed() < FDrawInterval)
         return;
     pbStatus->setValue(FPosition);

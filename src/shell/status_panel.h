@@ -23,7 +23,7 @@ public:
     void End() override;
 
 private:
-    void Show();
+    void Draw();
 
     QProgressBar *pbStatus;
     int FDrawInterval;
