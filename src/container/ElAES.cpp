@@ -104,14 +104,13 @@ TAESKey128 KeyFromPassword(std::string_view Password) {
 void EncryptBlocks(TByteStream &Source, std::size_t Count, const TAESKey128 &Key,
                    TByteStream &Dest) {
     Count = EffectiveCount(Source, Count);
-    TAESBlockCipher Cipher(Key, true);
-    Count = CipherWholeBlocks(Source, Count, Cipher, Dest);
-    if (Count > 0) { // the last part block, zero-padded
-        unsigned char In[BlockSize] = {}, Out[BlockSize];
-        ReadBlockPart(Source, In, Count);
-        Cipher.Apply(In, Out, BlockSize);
-        WriteBlocks(Dest, Out, BlockSize);
-    }
+    if (Count == 0)
+        return;
+    std::string Blocks((Count + BlockSize - 1) / BlockSize * BlockSize, '\0');
+    EncryptBlocksTo(std::string_view(Source.Bytes).substr(Source.Position, Count), Key,
+                    reinterpret_cast<unsigned char *>(Blocks.data()));
+    Source.Position += Count;
+    WriteBlocks(Dest, reinterpret_cast<const unsigned char *>(Blocks.data()), Blocks.size());
 }
 
 void DecryptBlocks(TByteStream &Source, std::size_t Count, const TAESKey128 &Key,

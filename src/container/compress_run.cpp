@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr std::size_t MaxTextLength = 0x7FFFFFFFu;
-
 // Chunks with equal bytes have equal fingerprints; the bytes are still compared.
 std::uint64_t Fingerprint(std::string_view Text, std::size_t Start, std::size_t Length) {
     const std::size_t Edge = std::min<std::size_t>(Length, 32);

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr std::size_t LengthFieldSize = 4;
-constexpr std::uint32_t MaxTextLength = 0x7FFFFFFFu; // every length stays below 2^31
 
 std::uint32_t GetLength(std::string_view S) {
     std::uint32_t N = 0;
