@@ -41,6 +41,7 @@ const TCommandEntry Commands[] = {
     {"aRecordEdit", "tree", "Редактировать запись", "Редактировать запись", "", 21, false},
     {"aRecordEditConfirm", "tree", "Сохранить изменения", "Сохранить изменения", "", 22, false},
     {"aRecordEditCancel", "tree", "Отмена изменений", "Отмена изменений", "", 23, false},
+    {"aSettings", "file", "Настройки", "Настройки", "", 8, true},
 };
 // clang-format on
 
@@ -93,9 +94,9 @@ void CreateCommands(TCommandList &alMain, const TImageList &ilMain) {
 }
 
 void FillMainToolBar(QToolBar *tbMain, const TCommandList &alMain) {
-    AddButtons(
-        tbMain, alMain,
-        {"aExit", "", "aNew", "aOpen", "aClose", "", "aChangePassword", "aAbout", "aMinimize"});
+    AddButtons(tbMain, alMain,
+               {"aExit", "", "aNew", "aOpen", "aClose", "", "aChangePassword", "aAbout",
+                "aMinimize", "aSettings"});
 }
 
 void FillGroupToolBar(QToolBar *tbGroup, const TCommandList &alMain) {
@@ -116,5 +117,5 @@ void FillTreeMenu(QMenu *pmTree, const TCommandList &alMain) {
 }
 
 void FillTrayMenu(QMenu *pmTray, const TCommandList &alMain) {
-    AddItems(pmTray, alMain, {"aAbout", "aMaximize", "aExit"});
+    AddItems(pmTray, alMain, {"aAbout", "aMaximize", "aSettings", "aExit"});
 }

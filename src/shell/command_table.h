@@ -6,10 +6,11 @@
 #include <QMenu>
 #include <QToolBar>
 
-// Adds the 26 commands to alMain in their fixed order, without handlers.
+// Adds the 27 commands to alMain in their fixed order, without handlers (the last one,
+// aSettings, opens the options dialog).
 void CreateCommands(TCommandList &alMain, const TImageList &ilMain);
 
-// tbMain: Exit | New, Open, Close | Change password, About, Minimize.
+// tbMain: Exit | New, Open, Close | Change password, About, Minimize, Settings.
 void FillMainToolBar(QToolBar *tbMain, const TCommandList &alMain);
 // tbGroup: label "   Группы ", root add, add, rename, delete.
 void FillGroupToolBar(QToolBar *tbGroup, const TCommandList &alMain);
@@ -17,5 +18,5 @@ void FillGroupToolBar(QToolBar *tbGroup, const TCommandList &alMain);
 void FillRecordToolBar(QToolBar *tbRecord, const TCommandList &alMain);
 // pmTree: record add, record delete | group add, group delete, root group add.
 void FillTreeMenu(QMenu *pmTree, const TCommandList &alMain);
-// pmTray: About, Restore, Exit.
+// pmTray: About, Restore, Settings, Exit.
 void FillTrayMenu(QMenu *pmTray, const TCommandList &alMain);

@@ -2,13 +2,16 @@
 #include "directory/widgets/masked_edit.h"
 #include "editing/widgets/gen_pas.h"
 #include "editing/widgets/record_panel.h"
+#include "editing/widgets/secret_clipboard.h"
 #include "editing/widgets/tree_commands.h"
 #include "shell/about.h"
 #include "shell/application_events.h"
 #include "shell/command_table.h"
+#include "shell/idle_lock.h"
 #include "shell/kfiles.h"
 #include "shell/service.h"
 #include "shell/settings.h"
+#include "shell/settings_dlg.h"
 #include "shell/status_panel.h"
 #include "shell/tray.h"
 #include "shell/tree_icons.h"
@@ -54,6 +57,7 @@ TfrmKeyfold::TfrmKeyfold(IUserDialogs &Dialogs, QWidget *Parent)
     // The other parts of the program (tree commands, record panel, generator, tray, About)
     // bind their commands and fill pnlInfo here, after the common frame exists.
     WireEditing();
+    WireSafety();
     FormCreate();
 }
 
@@ -153,10 +157,35 @@ void TfrmKeyfold::WireEditing() {
     };
 }
 
+// Clipboard clearing and the idle lock, switched by the user's options.
+void TfrmKeyfold::WireSafety() {
+    FClipboard = new TSecretClipboard(this);
+    connect(FClipboard, &TSecretClipboard::Status, pnlStatus, &QLabel::setText);
+    connect(FTray, &TTray::Locked, FClipboard, &TSecretClipboard::ClearNow);
+    TCommand *Close = alMain["aClose"];
+    Close->OnExecute = [this, CloseFile = Close->OnExecute] {
+        FClipboard->ClearNow();
+        CloseFile();
+    };
+    FIdleLock =
+        new TIdleLock([this] { return FSession->FileOpen() && !(FInTray && FLockDue); }, this);
+    connect(FIdleLock, &TIdleLock::LockRequested, this,
+            [this] { RunGuarded([this] { FTray->LockNow(); }); });
+    alMain["aSettings"]->OnExecute = [this] { aSettingsExecute(); };
+}
+
 void TfrmKeyfold::FormCreate() {
     FStartPending = true;
     alMain.Execute(QStringLiteral("aInfoDisable"));
     FInTray = false;
+    ApplyOptions(ReadOptions());
+}
+
+void TfrmKeyfold::ApplyOptions(const TOptions &Options) {
+    FOptions = Options;
+    FClipboard->SetClearSeconds(Options.ClipboardClearSeconds);
+    FIdleLock->SetMinutes(Options.IdleLockMinutes);
+    emit OptionsChanged(FOptions);
 }
 
 void TfrmKeyfold::FormShow() {
@@ -196,6 +225,7 @@ void TfrmKeyfold::showEvent(QShowEvent *Event) {
 }
 
 void TfrmKeyfold::closeEvent(QCloseEvent *Event) {
+    FClipboard->ClearNow();
     Event->accept();
     emit Closed();
 }
@@ -208,6 +238,15 @@ void TfrmKeyfold::aExitExecute() {
 void TfrmKeyfold::aAboutExecute() {
     TAboutBox AboutBox(this);
     AboutBox.exec();
+}
+
+// OK writes the options to Keyfold.ini, then they are read back and put into force.
+void TfrmKeyfold::aSettingsExecute() {
+    TdlgSettings Dialog(FOptions, this);
+    if (Dialog.exec() != QDialog::Accepted)
+        return;
+    WriteOptions(Dialog.Options());
+    ApplyOptions(ReadOptions());
 }
 
 void TfrmKeyfold::ApplicationEvents1Hint(const QString &Hint) {

@@ -7,6 +7,7 @@
 #include "directory/widgets/file_session.h"
 #include "directory/widgets/user_dialogs.h"
 #include "shell/image_list.h"
+#include "shell/settings.h"
 #include <QMenu>
 #include <QSplitter>
 #include <QToolBar>
@@ -15,6 +16,8 @@
 #include <memory>
 
 class TApplicationEvents;
+class TIdleLock;
+class TSecretClipboard;
 class TRecordPanel;
 class TTreeCommands;
 class TStatusPanel;
@@ -49,7 +52,14 @@ public:
     IUserDialogs &Dialogs() { return FDialogs; }
     TFileSession &Session() { return *FSession; }
     TTray &Tray() { return *FTray; }
+    TSecretClipboard &Clipboard() { return *FClipboard; }
+    TIdleLock &IdleLock() { return *FIdleLock; }
     QString StatusText() const;
+
+    // The user's options in force (read at start and after the dialog's OK).
+    const TOptions &Options() const { return FOptions; }
+    // Puts options into force: clipboard clearing, idle lock; emits OptionsChanged.
+    void ApplyOptions(const TOptions &Options);
 
     bool FStartPending = true;
     bool FInTray = false;
@@ -58,6 +68,8 @@ public:
 signals:
     // The window was closed (Exit or the frame's close button): the program ends.
     void Closed();
+    // The options were put into force (at start, and after the settings dialog wrote them).
+    void OptionsChanged(const TOptions &Options);
 
 protected:
     void showEvent(QShowEvent *Event) override;
@@ -68,9 +80,11 @@ private:
     void CreateCommandTable();
     void WireTree();
     void WireEditing();
+    void WireSafety();
     void FormCreate();
     void aExitExecute();
     void aAboutExecute();
+    void aSettingsExecute();
     void ApplicationEvents1Hint(const QString &Hint);
     void RestoreExpanded(const QModelIndex &Parent);
 
@@ -94,6 +108,9 @@ private:
     TTray *FTray = nullptr;
     TTreeCommands *FTreeCommands = nullptr; // lives with tvMain
     TRecordPanel *FRecordPanel = nullptr;   // lives with pnlInfo
+    TSecretClipboard *FClipboard = nullptr;
+    TIdleLock *FIdleLock = nullptr;
+    TOptions FOptions;
 
     QToolBar *tbMain = nullptr;
     QWidget *Panel1 = nullptr;

@@ -2,6 +2,30 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+namespace {
+const QString OptionsSection = QStringLiteral("options/");
+const QString ClipboardKey = QStringLiteral("clipboard_clear_seconds");
+const QString IdleKey = QStringLiteral("idle_lock_minutes");
+const QString FormatKey = QStringLiteral("file_format");
+
+// A whole decimal number within [Min, Max], or Default for anything else (a list, text, a
+// number out of range or too long for an int).
+int BoundedValue(const QSettings &Settings, const QString &Key, int Min, int Max, int Default) {
+    const QVariant Value = Settings.value(OptionsSection + Key);
+    if (Value.typeId() != QMetaType::QString)
+        return Default;
+    bool Ok = false;
+    const int Number = Value.toString().trimmed().toInt(&Ok, 10);
+    return Ok && Number >= Min && Number <= Max ? Number : Default;
+}
+
+void Sync(QSettings &Settings) {
+    Settings.sync();
+    if (Settings.status() != QSettings::NoError)
+        throw ESettingsError(Settings.fileName());
+}
+} // namespace
+
 ESettingsError::ESettingsError(const QString &FileName)
     : EKeyfoldError(QStringLiteral("Unable to write to %1").arg(FileName).toStdString()) {}
 
@@ -16,10 +40,28 @@ QString ReadSetting(const QString &Section, const QString &Key, const QString &D
 }
 
 void WriteSetting(const QString &Section, const QString &Key, const QString &Value) {
-    const QString FileName = SettingsFileName();
-    QSettings Settings(FileName, QSettings::IniFormat);
+    QSettings Settings(SettingsFileName(), QSettings::IniFormat);
     Settings.setValue(Section + QLatin1Char('/') + Key, Value);
-    Settings.sync();
-    if (Settings.status() != QSettings::NoError)
-        throw ESettingsError(FileName);
+    Sync(Settings);
+}
+
+TOptions ReadOptions() {
+    const QSettings Settings(SettingsFileName(), QSettings::IniFormat);
+    const TOptions Default;
+    TOptions Options;
+    Options.ClipboardClearSeconds = BoundedValue(
+        Settings, ClipboardKey, 0, MaxClipboardClearSeconds, Default.ClipboardClearSeconds);
+    Options.IdleLockMinutes =
+        BoundedValue(Settings, IdleKey, 0, MaxIdleLockMinutes, Default.IdleLockMinutes);
+    Options.FileFormat = BoundedValue(Settings, FormatKey, 1, 2, Default.FileFormat);
+    return Options;
+}
+
+void WriteOptions(const TOptions &Options) {
+    QSettings Settings(SettingsFileName(), QSettings::IniFormat);
+    Settings.setValue(OptionsSection + ClipboardKey,
+                      QString::number(Options.ClipboardClearSeconds));
+    Settings.setValue(OptionsSection + IdleKey, QString::number(Options.IdleLockMinutes));
+    Settings.setValue(OptionsSection + FormatKey, QString::number(Options.FileFormat));
+    Sync(Settings);
 }

@@ -31,6 +31,13 @@ void TTray::aMinimizeExecute() {
 void TTray::TimerTimer() {
     FWindow.FLockDue = true;
     FTimer->stop();
+    emit Locked();
+}
+
+void TTray::LockNow() {
+    if (!FWindow.FInTray)
+        aMinimizeExecute();
+    TimerTimer();
 }
 
 void TTray::aMaximizeExecute() {

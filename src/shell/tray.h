@@ -20,9 +20,16 @@ public:
     void aMaximizeExecute();
     void TimerTimer();
     void RestoreFromTray();
+    // Locks at once, as the lock timer does after its wait: hides the window first when it
+    // is not hidden yet (the idle lock and the desktop session's lock).
+    void LockNow();
 
     QTimer *Timer() const { return FTimer; }
     QSystemTrayIcon *Icon() const { return FIcon; }
+
+signals:
+    // The lock fell due: restoring the window now asks for the master password.
+    void Locked();
 
 private:
     TfrmKeyfold &FWindow;
