@@ -60,6 +60,94 @@ TEST_F(ShellSettings, UnwritablePlaceRaisesWithTheFileName) {
     }
 }
 
+// One ini value of each option, read through ReadOptions: anything but a whole number in
+// range is the option's default, and the other options keep theirs.
+struct TOptionCase {
+    const char *Value; // nullptr: the key is missing
+    int Clipboard;     // what each option reads when its key holds Value
+    int Idle;
+    int Format;
+};
+
+const TOptionCase OptionCases[] = {
+    {nullptr, 0, 0, 1},
+    {"0", 0, 0, 1},
+    {"1", 1, 1, 1},
+    {"2", 2, 2, 2},
+    {"30", 30, 30, 1},
+    {" 45 ", 45, 45, 1},
+    {"+7", 7, 7, 1},
+    {"-5", 0, 0, 1},
+    {"abc", 0, 0, 1},
+    {"12abc", 0, 0, 1},
+    {"1.5", 0, 0, 1},
+    {"", 0, 0, 1},
+    {"3600", 3600, 0, 1},
+    {"1440", 1440, 1440, 1},
+    {"3601", 0, 0, 1},
+    {"99999999999999999999", 0, 0, 1},
+    {"5, 6", 0, 0, 1},             // a list to QSettings
+    {"@Variant(\\0\\0)", 0, 0, 1}, // a serialized value, no number
+};
+
+TEST_F(ShellSettings, OptionsReadTheirDefaultForAnythingOutOfRange) {
+    const TOptions Defaults = ReadOptions(); // no file at all
+    EXPECT_EQ(Defaults.ClipboardClearSeconds, 0);
+    EXPECT_EQ(Defaults.IdleLockMinutes, 0);
+    EXPECT_EQ(Defaults.FileFormat, 1);
+    const QString Keys[] = {"clipboard_clear_seconds", "idle_lock_minutes", "file_format"};
+    for (const TOptionCase &Case : OptionCases)
+        for (int Key = 0; Key < 3; ++Key) {
+            QDir().mkpath(Config.path() + "/Keyfold");
+            QFile File(SettingsFileName());
+            ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            File.write("[start]\nlast_file=/x.psw\n\n[options]\n");
+            if (Case.Value)
+                File.write((Keys[Key] + "=" + Case.Value + "\n").toUtf8());
+            File.close();
+            const TOptions Read = ReadOptions();
+            const int Got[] = {Read.ClipboardClearSeconds, Read.IdleLockMinutes, Read.FileFormat};
+            const int Expected[] = {Key == 0 ? Case.Clipboard : 0, Key == 1 ? Case.Idle : 0,
+                                    Key == 2 ? Case.Format : 1};
+            for (int Option = 0; Option < 3; ++Option)
+                EXPECT_EQ(Got[Option], Expected[Option])
+                    << Keys[Key].toStdString() << "=" << (Case.Value ? Case.Value : "(missing)");
+        }
+}
+
+TEST_F(ShellSettings, OptionsWriteBesideTheLastFile) {
+    WriteSetting("start", "last_file", "/home/u/a.psw");
+    WriteOptions({15, 10, 2});
+    WriteOptions({20, 0, 1});
+    const TOptions Read = ReadOptions();
+    EXPECT_EQ(Read.ClipboardClearSeconds, 20);
+    EXPECT_EQ(Read.IdleLockMinutes, 0);
+    EXPECT_EQ(Read.FileFormat, 1);
+    EXPECT_EQ(ReadSetting("start", "last_file"), "/home/u/a.psw");
+    const QString Text = FileText(SettingsFileName());
+    EXPECT_EQ(Text.count("[options]"), 1) << Text.toStdString();
+    EXPECT_TRUE(Text.contains("clipboard_clear_seconds=20\n")) << Text.toStdString();
+    EXPECT_TRUE(Text.contains("idle_lock_minutes=0\n")) << Text.toStdString();
+    EXPECT_TRUE(Text.contains("file_format=1\n")) << Text.toStdString();
+}
+
+TEST_F(ShellSettings, UnreadableOrDamagedFileGivesTheDefaults) {
+    ASSERT_TRUE(QDir().mkpath(SettingsFileName())); // a folder where the file should be
+    TOptions Read = ReadOptions();
+    EXPECT_EQ(Read.ClipboardClearSeconds, 0);
+    EXPECT_EQ(Read.IdleLockMinutes, 0);
+    EXPECT_EQ(Read.FileFormat, 1);
+    ASSERT_TRUE(QDir().rmdir(SettingsFileName()));
+    QFile File(SettingsFileName());
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(QByteArray("\0\xff[options\nclipboard_clear_seconds\n=\x01\x02", 40));
+    File.close();
+    Read = ReadOptions();
+    EXPECT_EQ(Read.ClipboardClearSeconds, 0);
+    EXPECT_EQ(Read.IdleLockMinutes, 0);
+    EXPECT_EQ(Read.FileFormat, 1);
+}
+
 TEST(ShellFiles, ProgramPathFolderAndSizes) {
     const QString Exe = ExeFileName();
     EXPECT_TRUE(Exe.endsWith("/shell_gtest")) << Exe.toStdString();

@@ -1,4 +1,4 @@
-// The main window's frame and command table: layout, the 26 commands, toolbars and menus,
+// The main window's frame and command table: layout, the 27 commands, toolbars and menus,
 // pictures, shortcuts that win over the focused control, the hint mirror and the default
 // error route.
 #include "shell/status_panel.h"
@@ -104,6 +104,7 @@ private slots:
         QTest::newRow("aRecordEdit") << 23 << "tree" << "Редактировать запись" << "Редактировать запись" << "" << true << false;
         QTest::newRow("aRecordEditConfirm") << 24 << "tree" << "Сохранить изменения" << "Сохранить изменения" << "" << true << false;
         QTest::newRow("aRecordEditCancel") << 25 << "tree" << "Отмена изменений" << "Отмена изменений" << "" << true << false;
+        QTest::newRow("aSettings") << 26 << "file" << "Настройки" << "Настройки" << "" << true << true;
         // clang-format on
     }
 
@@ -119,7 +120,7 @@ private slots:
         TWindowFixture F;
         const QString Name = QString::fromLatin1(QTest::currentDataTag());
         const QList<TCommand *> &All = F.Window->Commands().Commands();
-        QCOMPARE(All.size(), 26);
+        QCOMPARE(All.size(), 27);
         const TCommand *C = All[Position];
         QCOMPARE(C->objectName(), Name);
         QCOMPARE(C->Category, Category);
@@ -135,7 +136,7 @@ private slots:
         TfrmKeyfold &W = *F.Window;
         QCOMPARE(Names(W.MainToolBar()->actions()),
                  QStringList({"aExit", "-", "aNew", "aOpen", "aClose", "-", "aChangePassword",
-                              "aAbout", "aMinimize"}));
+                              "aAbout", "aMinimize", "aSettings"}));
         QStringList Group = Names(W.GroupToolBar()->actions());
         Group.removeFirst(); // the caption
         QCOMPARE(Group, QStringList({"aGroupRootAdd", "aGroupAdd", "aGroupEdit", "aGroupDelete"}));
@@ -146,7 +147,8 @@ private slots:
         QCOMPARE(Names(W.TreeMenu()->actions()),
                  QStringList({"aRecordAdd", "aRecordDelete", "-", "aGroupAdd", "aGroupDelete",
                               "aGroupRootAdd"}));
-        QCOMPARE(Names(W.TrayMenu()->actions()), QStringList({"aAbout", "aMaximize", "aExit"}));
+        QCOMPARE(Names(W.TrayMenu()->actions()),
+                 QStringList({"aAbout", "aMaximize", "aSettings", "aExit"}));
         auto *Button = qobject_cast<QToolButton *>(
             W.MainToolBar()->widgetForAction(W.Command(QStringLiteral("aNew"))));
         QCOMPARE(Button->toolTip(), QStringLiteral("Новый файл"));
