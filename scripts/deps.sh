@@ -3,7 +3,7 @@
 set -euo pipefail
 PKGS="cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
  zlib1g-dev libssl-dev openssl libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
- python3 fonts-dejavu-core desktop-file-utils dpkg-dev file"
+ python3 fonts-dejavu-core desktop-file-utils dpkg-dev file dbus-daemon"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
