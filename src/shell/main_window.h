@@ -17,6 +17,7 @@
 class TApplicationEvents;
 class TRecordPanel;
 class TTreeCommands;
+class TTreeSearch;
 class TStatusPanel;
 class TTray;
 
@@ -40,6 +41,7 @@ public:
     const TImageList &Images() const { return ilMain; }
     TDirectoryModel &Model() { return FModel; }
     QTreeView *Tree() const { return tvMain; }
+    TTreeSearch &Search() const { return *FSearch; }
     QWidget *InfoPanel() const { return pnlInfo; } // the record panel fills it
     QToolBar *MainToolBar() const { return tbMain; }
     QToolBar *GroupToolBar() const { return tbGroup; }
@@ -94,6 +96,7 @@ private:
     TTray *FTray = nullptr;
     TTreeCommands *FTreeCommands = nullptr; // lives with tvMain
     TRecordPanel *FRecordPanel = nullptr;   // lives with pnlInfo
+    TTreeSearch *FSearch = nullptr;         // lives with tvMain
 
     QToolBar *tbMain = nullptr;
     QWidget *Panel1 = nullptr;
