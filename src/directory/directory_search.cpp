@@ -18,9 +18,51 @@ bool Contains(const char *Text, std::size_t Size, const std::string &Word) {
 }
 } // namespace
 
+namespace {
+char32_t FoldChar(char32_t C) {
+    if (C < 0x80)
+        return C >= 'A' && C <= 'Z' ? C + ('a' - 'A') : C;
+    C = QChar::toLower(C);
+    return C == 0x0451 ? 0x0435 : C; // ё → е
+}
+
+// Calls Put with each folded code point of Text.
+template <class F> void ForEachFolded(QStringView Text, F &&Put) {
+    const qsizetype Size = Text.size();
+    for (qsizetype I = 0; I < Size; ++I) {
+        char32_t C = Text[I].unicode();
+        if (QChar::isHighSurrogate(C) && I + 1 < Size && Text[I + 1].isLowSurrogate())
+            C = QChar::surrogateToUcs4(char16_t(C), Text[++I].unicode());
+        Put(FoldChar(C));
+    }
+}
+
+// Appends the folded Text to Out in UTF-8.
+void AppendFolded(std::string &Out, QStringView Text) {
+    ForEachFolded(Text, [&Out](char32_t C) {
+        if (C < 0x80) {
+            Out.push_back(static_cast<char>(C));
+        } else if (C < 0x800) {
+            Out.push_back(static_cast<char>(0xC0 | (C >> 6)));
+            Out.push_back(static_cast<char>(0x80 | (C & 0x3F)));
+        } else if (C < 0x10000) {
+            Out.push_back(static_cast<char>(0xE0 | (C >> 12)));
+            Out.push_back(static_cast<char>(0x80 | ((C >> 6) & 0x3F)));
+            Out.push_back(static_cast<char>(0x80 | (C & 0x3F)));
+        } else {
+            Out.push_back(static_cast<char>(0xF0 | (C >> 18)));
+            Out.push_back(static_cast<char>(0x80 | ((C >> 12) & 0x3F)));
+            Out.push_back(static_cast<char>(0x80 | ((C >> 6) & 0x3F)));
+            Out.push_back(static_cast<char>(0x80 | (C & 0x3F)));
+        }
+    });
+}
+} // namespace
+
 QString FoldForSearch(const QString &Text) {
-    QString Folded = Text.toLower();
-    Folded.replace(QChar(0x0451), QChar(0x0435)); // ё → е
+    QString Folded;
+    Folded.reserve(Text.size());
+    ForEachFolded(Text, [&Folded](char32_t C) { Folded += QStringView(QChar::fromUcs4(C)); });
     return Folded;
 }
 
@@ -77,27 +119,25 @@ TSearchSnapshot TSearchSnapshot::Take(const TDirNode &Root) {
 }
 
 TSearchIndex::TSearchIndex(TSearchSnapshot Snapshot) : FGroupPaths(Snapshot.GroupPaths) {
-    std::vector<std::string> Groups;
-    Groups.reserve(static_cast<std::size_t>(Snapshot.GroupNames.size()));
-    for (const QString &Names : Snapshot.GroupNames)
-        Groups.push_back(FoldForSearch(Names).toStdString());
+    std::vector<std::string> Groups(static_cast<std::size_t>(Snapshot.GroupNames.size()));
+    for (std::size_t I = 0; I < Groups.size(); ++I)
+        AppendFolded(Groups[I], Snapshot.GroupNames[qsizetype(I)]);
     const std::size_t Count = Snapshot.Records.size();
     FStarts.reserve(Count + 1);
     FNodes.reserve(Count);
     FGroupOf.reserve(Count);
     FTitles.reserve(static_cast<qsizetype>(Count));
-    QString Fields;
     for (TSearchSnapshot::TRecord &R : Snapshot.Records) {
         FStarts.push_back(FText.size());
         FNodes.push_back(R.Node);
         FGroupOf.push_back(R.Group);
         FText += Groups[static_cast<std::size_t>(R.Group)];
         // Newlines keep a word from matching across two fields: no word holds a blank.
-        Fields.clear();
-        for (const QString *Field : {&R.Title, &R.Link, &R.Login, &R.Comment})
-            Fields += QLatin1Char('\n') + *Field;
-        Fields += QLatin1Char('\n');
-        FText += FoldForSearch(Fields).toStdString();
+        for (const QString *Field : {&R.Title, &R.Link, &R.Login, &R.Comment}) {
+            FText += '\n';
+            AppendFolded(FText, *Field);
+        }
+        FText += '\n';
         FTitles << std::move(R.Title);
         R = {}; // the texts of a large directory are not held twice longer than needed
     }
