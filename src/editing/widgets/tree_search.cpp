@@ -178,6 +178,9 @@ void TTreeSearch::Choose(int Row) {
     if (!Node)
         return;
     lbResults->setCurrentIndex(FResults->index(Row));
+    // The tree scrolls to its new current node, opening the groups above it: for the view
+    // only, the expanded state that is saved stays as it was.
+    const QSignalBlocker Quiet(FTree);
     SelectNode(FTree, FModel.IndexOf(Node));
 }
 
