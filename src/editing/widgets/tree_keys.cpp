@@ -17,64 +17,35 @@ TTreeKeys::TTreeKeys(TCommandList &Commands, QTreeView *Tree, TDirectoryModel &M
 bool TTreeKeys::KeyPress(int Key, Qt::KeyboardModifiers Modifiers) {
     Modifiers &= ~Qt::KeypadModifier;
     const QModelIndex Node = SelectedNode(FTree);
-    if (!Node.isValid()) // nothing to act on; still no copy of a title
-        return Modifiers == Qt::ControlModifier && Key == Qt::Key_C;
-    return FModel.IsRecord(Node) ? RecordKey(Key, Modifiers) : GroupKey(Key, Modifiers);
-}
-
-bool TTreeKeys::RecordKey(int Key, Qt::KeyboardModifiers Modifiers) {
-    const QModelIndex Node = SelectedNode(FTree);
+    const bool Record = FModel.IsRecord(Node);
     if (Modifiers == Qt::ControlModifier) {
-        switch (Key) {
-        case Qt::Key_C:
-            FCommands.Execute("aPasswordCopy");
-            return true;
-        case Qt::Key_B:
-            FCommands.Execute("aLoginCopy");
-            return true;
-        case Qt::Key_U:
-            if (IsOpenableLink(FModel.Record(Node)->Link))
-                FCommands.Execute("aOpenLink");
-            return true;
-        default:
+        const char *Command = Key == Qt::Key_C   ? "aPasswordCopy"
+                              : Key == Qt::Key_B ? "aLoginCopy"
+                              : Key == Qt::Key_U ? "aOpenLink"
+                                                 : nullptr;
+        if (!Command)
             return false;
-        }
+        // A group has nothing to copy or open, and the tree never copies a node's text.
+        if (Record && (Key != Qt::Key_U || IsOpenableLink(FModel.Record(Node)->Link)))
+            FCommands.Execute(Command);
+        return true;
     }
-    if (Modifiers != Qt::NoModifier)
+    if (Modifiers != Qt::NoModifier || !Node.isValid())
         return false;
     switch (Key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        FCommands.Execute("aRecordEdit");
+        if (Record)
+            FCommands.Execute("aRecordEdit");
+        else
+            FTree->setExpanded(Node, !FTree->isExpanded(Node));
         return true;
     case Qt::Key_Delete:
-        FCommands.Execute("aRecordDelete");
+        FCommands.Execute(Record ? "aRecordDelete" : "aGroupDelete");
         return true;
     case Qt::Key_Insert:
-        // Beside the record: in the group that holds it.
-        SelectNode(FTree, Node.parent());
-        FCommands.Execute("aRecordAdd");
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TTreeKeys::GroupKey(int Key, Qt::KeyboardModifiers Modifiers) {
-    const QModelIndex Node = SelectedNode(FTree);
-    if (Modifiers == Qt::ControlModifier) // a group has nothing to copy or open
-        return Key == Qt::Key_C || Key == Qt::Key_B || Key == Qt::Key_U;
-    if (Modifiers != Qt::NoModifier)
-        return false;
-    switch (Key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        FTree->setExpanded(Node, !FTree->isExpanded(Node));
-        return true;
-    case Qt::Key_Delete:
-        FCommands.Execute("aGroupDelete");
-        return true;
-    case Qt::Key_Insert:
+        if (Record) // beside the record: in the group that holds it
+            SelectNode(FTree, Node.parent());
         FCommands.Execute("aRecordAdd");
         return true;
     default:

@@ -23,9 +23,6 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
-    bool RecordKey(int Key, Qt::KeyboardModifiers Modifiers);
-    bool GroupKey(int Key, Qt::KeyboardModifiers Modifiers);
-
     TCommandList &FCommands;
     QTreeView *FTree;
     TDirectoryModel &FModel;

@@ -229,13 +229,14 @@ void TTreeSearch::DirectoryChanged() {
     TextChanged(edSearch->text());
 }
 
-bool TTreeSearch::FieldKey(int Key) {
+bool TTreeSearch::SearchKey(QObject *Watched, int Key) {
     switch (Key) {
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
-        if (lbResults->isHidden())
+        // In the field they move through the list (the list moves by itself).
+        if (Watched != edSearch || lbResults->isHidden())
             return false;
         QKeyEvent Move(QEvent::KeyPress, Key, Qt::NoModifier);
         QCoreApplication::sendEvent(lbResults, &Move);
@@ -244,20 +245,6 @@ bool TTreeSearch::FieldKey(int Key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         Choose(qMax(0, lbResults->currentIndex().row()));
-        return true;
-    case Qt::Key_Escape:
-        Close();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TTreeSearch::ResultsKey(int Key) {
-    switch (Key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        Choose(lbResults->currentIndex().row());
         return true;
     case Qt::Key_Escape:
         Close();
@@ -284,7 +271,6 @@ bool TTreeSearch::eventFilter(QObject *Watched, QEvent *Event) {
     if (Key->modifiers() & ~Qt::KeypadModifier)
         return false;
     bool Handled = false;
-    RunGuarded(
-        [&] { Handled = Watched == edSearch ? FieldKey(Key->key()) : ResultsKey(Key->key()); });
+    RunGuarded([&] { Handled = SearchKey(Watched, Key->key()); });
     return Handled;
 }

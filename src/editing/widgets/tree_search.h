@@ -49,8 +49,7 @@ private:
     void DirectoryChanging();
     void DirectoryChanged();
     void Reveal(const QModelIndex &Node);
-    bool FieldKey(int Key);
-    bool ResultsKey(int Key);
+    bool SearchKey(QObject *Watched, int Key); // in the field or the list
 
     QTreeView *FTree;
     TDirectoryModel &FModel;
