@@ -23,8 +23,6 @@ public:
     // Forgets the snapshot and the query: nothing more is reported until both come again.
     void Reset();
 
-    bool Busy() const { return FBusy; }
-
 signals:
     // The answer to the latest query: the matching entries of Index.
     void Found(const std::shared_ptr<const TSearchIndex> &Index, const QString &Query,

@@ -35,7 +35,6 @@ public:
     void Open();          // Ctrl+F
     void Choose(int Row); // Enter or a click on a result
     void Close();         // Escape: back to the tree, the chosen record in view
-    bool Busy() const { return FRunner.Busy(); } // a search is still running
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
