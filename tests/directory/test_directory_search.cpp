@@ -1,8 +1,11 @@
 // Finding records: what a query matches (letter case in both alphabets, ё as е, several
-// words, link and comment, group names, never the password), and the narrowing of a query
-// that extends the last one.
+// words, link and comment, group names, never the password), the narrowing of a query that
+// extends the last one, and the runner that answers off the model's thread.
 #include "directory/directory_model.h"
 #include "directory/directory_search.h"
+#include "directory/search_runner.h"
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -106,4 +109,51 @@ TEST_F(DirectorySearch, TheIndexKeepsItsSnapshotWhileTheDirectoryChanges) {
     EXPECT_EQ(Index.Node(0), M.Node(M.index(0, 0, M.index(0, 0))));
     const TSearchIndex Fresh(TSearchSnapshot::Take(M.Root()));
     EXPECT_EQ(Found(Fresh, "архив друг"), QStringList{"Архив / Другое"});
+}
+
+// The runner answers on its worker thread: queries typed while one runs fold into the latest,
+// and no answer from a snapshot that a newer one replaced ever arrives.
+TEST_F(DirectorySearch, TheRunnerReportsOnlyTheLatestQueryOnTheLatestSnapshot) {
+    char Name[] = "test";
+    char *Arguments[] = {Name, nullptr};
+    int Count = 1;
+    QCoreApplication App(Count, Arguments);
+    TSearchRunner Runner;
+    QStringList Reported;
+    QObject::connect(&Runner, &TSearchRunner::Found,
+                     [&](const std::shared_ptr<const TSearchIndex> &Index, const QString &Query,
+                         const std::vector<int> &Hits) {
+                         QStringList Shown;
+                         for (int Entry : Hits)
+                             Shown << Index->Display(Entry);
+                         Reported << Query + "=" + Shown.join(',');
+                     });
+    const auto Settle = [&] {
+        QElapsedTimer Waited;
+        Waited.start();
+        while (Waited.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+
+    Runner.SetSnapshot(TSearchSnapshot::Take(M.Root()));
+    for (const char *Typed : {"i", "iv", "iva", "ivan", "ivan g"})
+        Runner.Find(Typed);
+    Settle();
+    EXPECT_EQ(Reported, QStringList{"ivan g=Почта / Gmail"});
+
+    Reported.clear();
+    Runner.Find("почта");
+    M.SetNodeText(M.index(0, 0), "Архив");
+    Runner.SetSnapshot(TSearchSnapshot::Take(M.Root()));
+    Settle();
+    EXPECT_EQ(Reported, QStringList{"почта="});
+    Runner.Find("архив gmail");
+    Settle();
+    EXPECT_EQ(Reported, QStringList({"почта=", "архив gmail=Архив / Gmail"}));
+
+    Reported.clear();
+    Runner.Find("db01");
+    Runner.Reset(); // the directory closes: nothing more comes
+    Settle();
+    EXPECT_TRUE(Reported.isEmpty());
 }
