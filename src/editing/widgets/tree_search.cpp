@@ -66,6 +66,8 @@ TTreeSearch::TTreeSearch(QWidget *Window, QTreeView *Tree, TDirectoryModel &Mode
     edSearch->setObjectName(QStringLiteral("edSearch"));
     edSearch->setPlaceholderText(QStringLiteral("Найти: название, логин, ссылка, комментарий"));
     edSearch->setClearButtonEnabled(true);
+    edSearch->setToolTip(QStringLiteral("Поиск записей (Ctrl+F). Enter — показать запись, "
+                                        "Esc — закрыть поиск"));
     edSearch->hide();
     edSearch->installEventFilter(this);
     connect(edSearch, &QLineEdit::textChanged, this,
