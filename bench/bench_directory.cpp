@@ -2,6 +2,7 @@
 // load and save calls, against the container floor on the same bytes.
 #include "bench_documents.h"
 #include "bench_floor.h"
+#include "bench_model.h"
 #include "bench_timing.h"
 #include "directory/directory_file.h"
 #include "directory/document_encoding.h"
@@ -17,10 +18,6 @@
 
 namespace {
 
-QString FromUtf8(const std::string &Text) {
-    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
-}
-
 struct TPrepared {
     std::unique_ptr<TDirectoryModel> Model; // the generated directory
     std::string Document;                   // its document as the file stores it
@@ -35,19 +32,7 @@ const TPrepared &Prepared(int Records) {
     if (It != Cache.end())
         return It->second;
     TPrepared P;
-    P.Model = std::make_unique<TDirectoryModel>();
-    for (const TBenchGroup &Group : MakeBenchDirectory(Records, 1, TBenchEncoding::Utf8)) {
-        const QModelIndex At = P.Model->AddGroup({}, FromUtf8(Group.Name));
-        for (const TBenchRecord &R : Group.Records) {
-            auto Record = std::make_unique<TPasswordRecord>();
-            Record->Title = FromUtf8(R.Title);
-            Record->Link = FromUtf8(R.Link);
-            Record->Login = FromUtf8(R.Login);
-            Record->Password = FromUtf8(R.Password);
-            Record->Comment = FromUtf8(R.Comment);
-            P.Model->AddRecord(At, std::move(Record));
-        }
-    }
+    P.Model = MakeBenchModel(Records);
     P.Document = DocumentBytes(*P.Model, {});
     P.Utf8 = FromWindows1251(P.Document);
     static QTemporaryDir Folder;

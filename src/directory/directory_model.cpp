@@ -214,15 +214,19 @@ bool TDirectoryModel::IsSelfOrAncestor(const TDirNode *Node, const TDirNode *Oth
 
 bool TDirectoryModel::CanMove(const QModelIndex &Source, const QModelIndex &Target) const {
     const TDirNode *From = Node(Source);
+    if (!From)
+        return false;
+    if (!Target.isValid()) // records stay in groups
+        return !From->IsRecord();
     const TDirNode *Into = Node(Target);
-    return From && Into && !Into->IsRecord() && !IsSelfOrAncestor(From, Into);
+    return Into && !Into->IsRecord() && !IsSelfOrAncestor(From, Into);
 }
 
 QModelIndex TDirectoryModel::MoveSubtree(const QModelIndex &Source, const QModelIndex &Target) {
     if (!CanMove(Source, Target))
         return {};
     TDirNode *Moved = Node(Source);
-    TDirNode *Into = Node(Target);
+    TDirNode *Into = Target.isValid() ? Node(Target) : FRoot.get();
     TDirNode *From = Moved->Parent;
     const int Row = Moved->Row;
     const int End = static_cast<int>(Into->Children.size());

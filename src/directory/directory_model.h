@@ -88,9 +88,10 @@ public:
     void EndBulkLoad();
 
     // Drag and drop: true when Source may move into Target (Target is a group outside
-    // Source's subtree). MoveSubtree appends Source as Target's last child, collapses every
-    // moved group and keeps the same record objects; returns the moved node's new index
-    // (invalid, nothing changed, when the move is refused).
+    // Source's subtree; an invalid Target is the top level, which takes groups only).
+    // MoveSubtree appends Source as Target's last child, collapses every moved group and
+    // keeps the same record objects; returns the moved node's new index (invalid, nothing
+    // changed, when the move is refused).
     static bool IsSelfOrAncestor(const TDirNode *Node, const TDirNode *Other);
     bool CanMove(const QModelIndex &Source, const QModelIndex &Target) const;
     QModelIndex MoveSubtree(const QModelIndex &Source, const QModelIndex &Target);

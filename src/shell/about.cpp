@@ -4,8 +4,8 @@
 #include "shell/service.h"
 #include "shell/version.h"
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 
@@ -120,14 +120,6 @@ QString TAboutBox::MailAddress() const {
 
 void TAboutBox::AuthorClick() {
     ShellOpen(MailAddress(), QStringLiteral("open"));
-}
-
-void TAboutBox::keyPressEvent(QKeyEvent *Event) {
-    if (Event->matches(QKeySequence::Cancel)) {
-        Event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(Event);
 }
 
 bool TAboutBox::eventFilter(QObject *Watched, QEvent *Event) {

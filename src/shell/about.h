@@ -28,7 +28,6 @@ public:
     QString MailAddress() const;
 
 protected:
-    void keyPressEvent(QKeyEvent *Event) override; // Escape does not close the window
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:

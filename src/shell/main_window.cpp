@@ -1,9 +1,12 @@
 #include "shell/main_window.h"
 #include "directory/widgets/masked_edit.h"
 #include "editing/widgets/gen_pas.h"
+#include "editing/widgets/record_edit_keys.h"
 #include "editing/widgets/record_panel.h"
 #include "editing/widgets/secret_clipboard.h"
 #include "editing/widgets/tree_commands.h"
+#include "editing/widgets/tree_keys.h"
+#include "editing/widgets/tree_search.h"
 #include "shell/about.h"
 #include "shell/application_events.h"
 #include "shell/command_table.h"
@@ -106,6 +109,7 @@ void TfrmKeyfold::CreateLayout() {
     pnlInfo = new QWidget(Splitter1);
     pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
     pnlInfo->setMinimumHeight(137);
+    FSearch = new TTreeSearch(this, tvMain, FModel); // its field stays hidden until Ctrl+F
     Splitter1->setStretchFactor(0, 0); // the tree keeps its height, the record panel grows
     Splitter1->setStretchFactor(1, 1);
 
@@ -116,6 +120,7 @@ void TfrmKeyfold::CreateLayout() {
     Column->setSpacing(0);
     Column->addWidget(tbMain);
     Column->addWidget(Panel1);
+    Column->addWidget(FSearch->Field());
     Column->addWidget(Splitter1, 1);
     Column->addWidget(pnlStatus);
     Column->activate();
@@ -151,6 +156,9 @@ void TfrmKeyfold::WireEditing() {
     FRecordPanel = new TRecordPanel(alMain, pnlInfo, tvMain, FModel, {tbMain, tbGroup},
                                     [](const QString &Link) { ShellOpen(Link, "open"); });
     FRecordPanel->tbbShowPassword->setIcon(ilMain.Icon(12));
+    connect(FRecordPanel, &TRecordPanel::StatusText, pnlStatus, &QLabel::setText);
+    new TTreeKeys(alMain, tvMain, FModel);
+    new TRecordEditKeys(alMain, *FRecordPanel, tvMain);
     alMain["aPasswordGenerate"]->OnExecute = [this] {
         if (const std::optional<QString> Picked = RunPasswordGenerator(this))
             FRecordPanel->lePassword->setText(*Picked);

@@ -20,6 +20,7 @@ class TIdleLock;
 class TSecretClipboard;
 class TRecordPanel;
 class TTreeCommands;
+class TTreeSearch;
 class TStatusPanel;
 class TTray;
 
@@ -43,6 +44,7 @@ public:
     const TImageList &Images() const { return ilMain; }
     TDirectoryModel &Model() { return FModel; }
     QTreeView *Tree() const { return tvMain; }
+    TTreeSearch &Search() const { return *FSearch; }
     QWidget *InfoPanel() const { return pnlInfo; } // the record panel fills it
     QToolBar *MainToolBar() const { return tbMain; }
     QToolBar *GroupToolBar() const { return tbGroup; }
@@ -108,6 +110,7 @@ private:
     TTray *FTray = nullptr;
     TTreeCommands *FTreeCommands = nullptr; // lives with tvMain
     TRecordPanel *FRecordPanel = nullptr;   // lives with pnlInfo
+    TTreeSearch *FSearch = nullptr;         // lives with tvMain
     TSecretClipboard *FClipboard = nullptr;
     TIdleLock *FIdleLock = nullptr;
     TOptions FOptions;

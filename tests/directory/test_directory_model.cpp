@@ -176,9 +176,12 @@ TEST_F(DirectoryModel, RefusedMovesChangeNothing) {
         const char *What;
         QModelIndex Source, Target;
     } Cases[] = {
-        {"onto itself", A, A},           {"into a child", A, Inner},
-        {"into a grandchild", A, Deep},  {"onto a record", Inner, Rec},
-        {"to the top level", Inner, {}}, {"nothing dragged", {}, A},
+        {"onto itself", A, A},
+        {"into a child", A, Inner},
+        {"into a grandchild", A, Deep},
+        {"onto a record", Inner, Rec},
+        {"a record to the top level", Rec, {}},
+        {"nothing dragged", {}, A},
     };
     for (const Case &C : Cases) {
         EXPECT_FALSE(M.CanMove(C.Source, C.Target)) << C.What;
@@ -187,6 +190,14 @@ TEST_F(DirectoryModel, RefusedMovesChangeNothing) {
     EXPECT_EQ(Picture(M), Before);
     EXPECT_TRUE(M.CanMove(Deep, A));
     EXPECT_TRUE(M.CanMove(Rec, Deep));
+
+    // A group goes to the top level as its last node, collapsed; also one already there.
+    M.SetExpanded(Inner, true);
+    const QModelIndex Top = M.MoveSubtree(Inner, {});
+    EXPECT_EQ(Picture(M), "a{} b{r} inner{deep{}}");
+    EXPECT_EQ(Top, Find(M, "inner"));
+    M.MoveSubtree(Find(M, "a"), {});
+    EXPECT_EQ(Picture(M), "b{r} inner{deep{}} a{}");
 }
 
 TEST_F(DirectoryModel, DropMovesThroughTheViewsCalls) {
@@ -200,7 +211,7 @@ TEST_F(DirectoryModel, DropMovesThroughTheViewsCalls) {
     std::unique_ptr<QMimeData> Refused(M.mimeData({A}));
     EXPECT_FALSE(M.canDropMimeData(Refused.get(), Qt::MoveAction, -1, 0, Find(M, "a/r")));
     EXPECT_FALSE(M.canDropMimeData(Refused.get(), Qt::MoveAction, -1, 0, A));
-    EXPECT_FALSE(M.canDropMimeData(Refused.get(), Qt::MoveAction, 0, 0, {}));
+    EXPECT_FALSE(M.canDropMimeData(Refused.get(), Qt::CopyAction, 0, 0, {}));
     EXPECT_FALSE(M.canDropMimeData(Refused.get(), Qt::CopyAction, -1, 0, B));
     EXPECT_FALSE(M.dropMimeData(Refused.get(), Qt::MoveAction, -1, 0, A));
 
@@ -211,6 +222,14 @@ TEST_F(DirectoryModel, DropMovesThroughTheViewsCalls) {
     EXPECT_FALSE(M.dropMimeData(Data.get(), Qt::MoveAction, -1, 0, B));
     EXPECT_EQ(Picture(M), "a{} b{r}");
     EXPECT_EQ(Moved, 1);
+    // Between the top-level rows: a group goes to the top level, a record never does.
+    std::unique_ptr<QMimeData> Record(M.mimeData({Find(M, "b/r")}));
+    EXPECT_FALSE(M.canDropMimeData(Record.get(), Qt::MoveAction, 0, 0, {}));
+    std::unique_ptr<QMimeData> Group(M.mimeData({A}));
+    EXPECT_TRUE(M.canDropMimeData(Group.get(), Qt::MoveAction, 2, 0, {}));
+    EXPECT_FALSE(M.dropMimeData(Group.get(), Qt::MoveAction, 2, 0, {}));
+    EXPECT_EQ(Picture(M), "b{r} a{}");
+    EXPECT_EQ(Moved, 2);
 
     // A payload of another model is refused.
     TDirectoryModel Other;

@@ -2,6 +2,7 @@
 // the file, and the one-line scrolling near the tree's edges.
 #include "editing/widgets/tree_commands.h"
 #include "editing/widgets/tree_drag_drop.h"
+#include "editing/widgets/tree_selection.h"
 #include "editing_helpers.h"
 #include <QMimeData>
 #include <QScrollBar>
@@ -52,8 +53,10 @@ private slots:
                                       << "Work/Servers" << false;
         QTest::newRow("onto a record") << "Mail/Shop"
                                        << "Mail/Box" << false;
-        QTest::newRow("onto empty space") << "Mail/Shop"
-                                          << "" << false;
+        QTest::newRow("a record onto empty space") << "Mail/Shop"
+                                                   << "" << false;
+        QTest::newRow("a group onto empty space") << "Work/Servers"
+                                                  << "" << true;
         QTest::newRow("onto its own parent") << "Work/Servers/Db"
                                              << "Work/Servers" << true;
         QTest::newRow("a group onto another group") << "Work/Servers"
@@ -104,6 +107,22 @@ private slots:
         QVERIFY(!H.tvMain->isExpanded(H.Find("Work/Servers")));
         QVERIFY(!H.tvMain->isExpanded(H.Find("Work/Servers/Db")));
         QVERIFY(H.tvMain->isExpanded(H.Find("Work")));
+        QCOMPARE(H.SavedPicture(), Picture(H.Model));
+    }
+
+    // Below the last row lies the top level: a group dropped there moves back out of the
+    // group it was in, collapsed, as the last top-level node, and becomes the selected node.
+    void GroupDroppedBelowTheLastRowGoesToTheTopLevel() {
+        TEditingHarness H;
+        Show(H);
+        H.Select("Work/Servers");
+        const QPoint Below(5, H.tvMain->viewport()->height() - 2);
+        QVERIFY(!NodeAt(H.tvMain, Below).isValid());
+        QVERIFY(H.Tree->DragDrop()->Drop(Below));
+        QCOMPARE(Picture(H.Model), "Mail{Box Shop} Work{Vpn} Zeta{} Servers{Db{Deep{}}}");
+        QVERIFY(!H.tvMain->isExpanded(H.Find("Servers")));
+        QCOMPARE(H.Selected(), QString("Servers"));
+        QCOMPARE(H.Saves, 1);
         QCOMPARE(H.SavedPicture(), Picture(H.Model));
     }
 

@@ -72,19 +72,18 @@ private slots:
         QCOMPARE(TAboutBox(nullptr, {}).MailAddress(), QString("mailto:?subject=\" \""));
     }
 
-    void escapeDoesNotCloseEnterDoes() {
+    void escapeAndEnterClose() {
         QWidget Owner;
-        TAboutBox Box(&Owner);
-        bool StillOpenAfterEscape = false;
-        QTimer::singleShot(50, [&] {
-            QTest::keyClick(&Box, Qt::Key_Escape);
-            StillOpenAfterEscape = Box.isVisible();
-            QTest::keyClick(&Box, Qt::Key_Return);
-            if (Box.isVisible())
-                Box.reject();
-        });
-        QCOMPARE(Box.exec(), int(QDialog::Accepted));
-        QVERIFY(StillOpenAfterEscape);
+        for (const Qt::Key Key : {Qt::Key_Escape, Qt::Key_Return}) {
+            TAboutBox Box(&Owner);
+            QTimer::singleShot(50, [&] {
+                QTest::keyClick(&Box, Key);
+                if (Box.isVisible())
+                    Box.done(-1);
+            });
+            QCOMPARE(Box.exec(),
+                     int(Key == Qt::Key_Escape ? QDialog::Rejected : QDialog::Accepted));
+        }
         QCOMPARE(Opened.size(), 0);
     }
 

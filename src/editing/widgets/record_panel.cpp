@@ -316,10 +316,12 @@ void TRecordPanel::EndEditWithoutModel(const QModelIndex &Parent, int First, int
 
 void TRecordPanel::aLoginCopyExecute() {
     CopySecret(leLogin->text());
+    emit StatusText(QStringLiteral("Логин скопирован в буфер обмена"));
 }
 
 void TRecordPanel::aPasswordCopyExecute() {
     CopySecret(lePassword->text());
+    emit StatusText(QStringLiteral("Пароль скопирован в буфер обмена"));
 }
 
 void TRecordPanel::aOpenLinkExecute() {
@@ -334,9 +336,12 @@ void TRecordPanel::leTitleChange() {
         FModel.SetNodeText(Node, leTitle->text());
 }
 
+bool IsOpenableLink(const QString &Link) {
+    return !Link.isEmpty() && Link != DefaultLink;
+}
+
 void TRecordPanel::leLinkChange() {
-    const QString Link = leLink->text();
-    tbbOpenLink->setEnabled(!Link.isEmpty() && Link != DefaultLink);
+    tbbOpenLink->setEnabled(IsOpenableLink(leLink->text()));
 }
 
 void TRecordPanel::leLoginChange() {

@@ -18,6 +18,9 @@ class TCommandList;
 class TDirectoryModel;
 class TMaskedEdit;
 
+// A link worth opening: not empty and not exactly "http://" (the new record's default).
+bool IsOpenableLink(const QString &Link);
+
 class TRecordPanel : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +49,10 @@ public:
     QToolButton *tbbShowPassword;
 
     static constexpr int MinimumHeight = 137;
+
+signals:
+    // A short note for the status line ("Пароль скопирован в буфер обмена").
+    void StatusText(const QString &Text);
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;

@@ -43,9 +43,11 @@ TTreeCommands::TTreeCommands(TCommandList &Commands, QTreeView *Tree, TDirectory
 
     FDragDrop = new TTreeDragDrop(Tree, Model);
     // A move changes the directory: the file follows at once, and the group that took the
-    // node becomes the selected node (a moved node may now be hidden in a collapsed group).
-    FDragDrop->OnMoved = [this](const QModelIndex &, const QModelIndex &Target) {
-        SelectNode(FTree, Target);
+    // node becomes the selected node (a moved node may now be hidden in a collapsed group);
+    // a group moved to the top level is selected itself.
+    FDragDrop->OnMoved = [this](const QModelIndex &Moved, const QModelIndex &Target) {
+        SelectNode(FTree, Target.isValid() ? Target : Moved);
+        FTree->scrollTo(FTree->currentIndex());
         Run("aSave");
     };
 

@@ -53,10 +53,14 @@ TTreeDragDrop::TTreeDragDrop(QTreeView *Tree, TDirectoryModel &Model)
 }
 
 bool TTreeDragDrop::DragOver(const QPoint &Pos) {
+    // Below the last row there is no node: that space is the top level, open to groups.
     const QModelIndex Target = NodeAt(FTree, Pos);
     const QModelIndex Source = SelectedNode(FTree);
-    const bool Accepted = Target.isValid() && Source.isValid() && FModel.CanMove(Source, Target);
-    SetDropTarget(Accepted ? Target : QModelIndex());
+    const bool Accepted = Source.isValid() && FModel.CanMove(Source, Target);
+    if (Accepted)
+        SetDropTarget(Target);
+    else
+        FOutline->hide();
 
     const int Y = FTree->viewport()->mapTo(FTree, Pos).y();
     if (const int Step = DragScrollStep(Y, FTree->height()))
@@ -66,10 +70,10 @@ bool TTreeDragDrop::DragOver(const QPoint &Pos) {
 }
 
 bool TTreeDragDrop::Drop(const QPoint &Pos) {
-    SetDropTarget({});
+    FOutline->hide();
     const QPersistentModelIndex Target = NodeAt(FTree, Pos);
     const QModelIndex Source = SelectedNode(FTree);
-    if (!Target.isValid() || !Source.isValid() || !FModel.CanMove(Source, Target))
+    if (!Source.isValid() || !FModel.CanMove(Source, Target))
         return false;
     const QModelIndex Moved = FModel.MoveSubtree(Source, Target);
     if (Moved.isValid())
@@ -80,16 +84,23 @@ bool TTreeDragDrop::Drop(const QPoint &Pos) {
 }
 
 void TTreeDragDrop::DragLeave() {
-    SetDropTarget({});
+    FOutline->hide();
 }
 
 void TTreeDragDrop::SetDropTarget(const QModelIndex &Target) {
-    if (!Target.isValid()) {
-        FOutline->hide();
-        return;
+    QRect Area;
+    if (Target.isValid()) {
+        const QRect Row = FTree->visualRect(Target);
+        Area = QRect(0, Row.top(), FTree->viewport()->width(), Row.height());
+    } else {
+        // The top level: the space below the last row.
+        QModelIndex Last = FModel.index(FModel.rowCount() - 1, 0);
+        while (FTree->isExpanded(Last) && FModel.rowCount(Last) > 0)
+            Last = FModel.index(FModel.rowCount(Last) - 1, 0, Last);
+        const int Top = Last.isValid() ? FTree->visualRect(Last).bottom() + 1 : 0;
+        Area = QRect(0, Top, FTree->viewport()->width(), FTree->viewport()->height() - Top);
     }
-    const QRect Row = FTree->visualRect(Target);
-    FOutline->setGeometry(0, Row.top(), FTree->viewport()->width(), Row.height());
+    FOutline->setGeometry(Area);
     FOutline->show();
     FOutline->raise();
 }

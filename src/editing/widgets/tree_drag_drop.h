@@ -1,8 +1,9 @@
 #pragma once
 // Moving nodes of the directory tree with the mouse. A drag that the tree starts may drop
-// only onto a group outside the dragged node's own subtree; near the tree's top or bottom
-// edge every drag-over event scrolls one line. A drop moves the subtree as the target's last
-// child (its groups collapsed, the same records) and hands it to OnMoved.
+// only onto a group outside the dragged node's own subtree, or, for a group, onto the empty
+// space below the last row (the top level); near the tree's top or bottom edge every
+// drag-over event scrolls one line. A drop moves the subtree as the target's last child (its
+// groups collapsed, the same records) and hands it to OnMoved.
 #include <QObject>
 #include <QPoint>
 #include <functional>
@@ -26,7 +27,8 @@ public:
     bool Drop(const QPoint &Pos);
     void DragLeave();
 
-    // Runs after a move, with the moved node and the group it went to.
+    // Runs after a move, with the moved node and the group it went to (invalid: the top
+    // level).
     std::function<void(const QModelIndex &Moved, const QModelIndex &Target)> OnMoved;
 
 protected:
@@ -34,7 +36,7 @@ protected:
 
 private:
     bool IsOurDrag(const QEvent *Event) const;
-    void SetDropTarget(const QModelIndex &Target);
+    void SetDropTarget(const QModelIndex &Target); // invalid: the top level
 
     QTreeView *FTree;
     TDirectoryModel &FModel;

@@ -1,0 +1,65 @@
+#include "editing/widgets/tree_keys.h"
+#include "directory/directory_model.h"
+#include "directory/widgets/command.h"
+#include "editing/widgets/record_panel.h"
+#include "editing/widgets/tree_selection.h"
+#include <QKeyEvent>
+#include <QTreeView>
+
+TTreeKeys::TTreeKeys(TCommandList &Commands, QTreeView *Tree, TDirectoryModel &Model)
+    : QObject(Tree), FCommands(Commands), FTree(Tree), FModel(Model) {
+    for (const char *Name : {"aRecordEdit", "aRecordDelete", "aRecordAdd", "aGroupDelete",
+                             "aPasswordCopy", "aLoginCopy", "aOpenLink"})
+        Commands.Required(Name);
+    Tree->installEventFilter(this);
+}
+
+bool TTreeKeys::KeyPress(int Key, Qt::KeyboardModifiers Modifiers) {
+    Modifiers &= ~Qt::KeypadModifier;
+    const QModelIndex Node = SelectedNode(FTree);
+    const bool Record = FModel.IsRecord(Node);
+    if (Modifiers == Qt::ControlModifier) {
+        const char *Command = Key == Qt::Key_C   ? "aPasswordCopy"
+                              : Key == Qt::Key_B ? "aLoginCopy"
+                              : Key == Qt::Key_U ? "aOpenLink"
+                                                 : nullptr;
+        if (!Command)
+            return false;
+        // A group has nothing to copy or open, and the tree never copies a node's text.
+        if (Record && (Key != Qt::Key_U || IsOpenableLink(FModel.Record(Node)->Link)))
+            FCommands.Execute(Command);
+        return true;
+    }
+    if (Modifiers != Qt::NoModifier || !Node.isValid())
+        return false;
+    switch (Key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (Record)
+            FCommands.Execute("aRecordEdit");
+        else
+            FTree->setExpanded(Node, !FTree->isExpanded(Node));
+        return true;
+    case Qt::Key_Delete:
+        FCommands.Execute(Record ? "aRecordDelete" : "aGroupDelete");
+        return true;
+    case Qt::Key_Insert:
+        if (Record) // beside the record: in the group that holds it
+            SelectNode(FTree, Node.parent());
+        FCommands.Execute("aRecordAdd");
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TTreeKeys::eventFilter(QObject *Watched, QEvent *Event) {
+    // Only keys meant for the tree itself: a key that the in-place editor passes on reaches
+    // the tree too, while the editor has the focus.
+    if (Watched != FTree || Event->type() != QEvent::KeyPress || !FTree->hasFocus())
+        return false;
+    const auto *Key = static_cast<QKeyEvent *>(Event);
+    bool Handled = false;
+    RunGuarded([&] { Handled = KeyPress(Key->key(), Key->modifiers()); });
+    return Handled;
+}
