@@ -315,13 +315,15 @@ void TRecordPanel::EndEditWithoutModel(const QModelIndex &Parent, int First, int
 }
 
 void TRecordPanel::aLoginCopyExecute() {
-    CopySecret(leLogin->text());
+    // The note first: when copied secrets are cleared, the countdown then takes the line.
     emit StatusText(QStringLiteral("Логин скопирован в буфер обмена"));
+    CopySecret(leLogin->text());
 }
 
 void TRecordPanel::aPasswordCopyExecute() {
-    CopySecret(lePassword->text());
+    // The note first: when copied secrets are cleared, the countdown then takes the line.
     emit StatusText(QStringLiteral("Пароль скопирован в буфер обмена"));
+    CopySecret(lePassword->text());
 }
 
 void TRecordPanel::aOpenLinkExecute() {
