@@ -91,7 +91,8 @@ TEST(DirectoryFile, SaveAndLoadWithTheWindows1251Document) {
 
 // Every field and group name of every value, saved, loaded, saved again and loaded again.
 TEST(DirectoryFile, HostileValuesComeBackExactly) {
-    const QStringList Values = HostileValues();
+    // Also U+0000, which a command line cannot carry.
+    const QStringList Values = HostileValues() << QString::fromUtf16(u"a\0b", 3);
     TDirectoryModel M;
     for (const QString &Value : Values) {
         const QModelIndex G = M.AddGroup({}, Value);
