@@ -1,5 +1,6 @@
 #include "cli/password_input.h"
 #include "cli/cli_error.h"
+#include "directory/utf8_text.h"
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -68,5 +69,5 @@ QString TPasswordInput::Ask(const QString &Prompt) {
     }
     if (!Read)
         throw Failure(QStringLiteral("Пароль не введён"));
-    return QString::fromUtf8(Line);
+    return Utf8Text(Line);
 }

@@ -1,5 +1,6 @@
 #include "directory/directory_document.h"
 #include "directory/document_encoding.h"
+#include "directory/utf8_text.h"
 #include <QStringEncoder>
 #include <algorithm>
 #include <charconv>
@@ -18,7 +19,7 @@ constexpr std::string_view RecordName = "PasswordRecord";
 
 // A value read from the document, holding no more memory than its characters need.
 QString FromUtf8(const std::string &Value) {
-    QString Text = QString::fromUtf8(Value.data(), static_cast<qsizetype>(Value.size()));
+    QString Text = Utf8Text(Value);
     if (Text.capacity() > Text.size())
         Text.squeeze();
     return Text;

@@ -167,6 +167,21 @@ bool IsReferencedChar(char32_t CodePoint) {
            !IsWindows1251Char(CodePoint);
 }
 
+// The UTF-8 bytes of a code point that is no surrogate, into Out; their count. (Through
+// QString a U+FEFF would be taken for a byte-order mark and lost.)
+std::size_t EncodeUtf8(char32_t C, char *Out) {
+    if (C < 0x80) {
+        Out[0] = static_cast<char>(C);
+        return 1;
+    }
+    const std::size_t Count = C < 0x800 ? 2 : C < 0x10000 ? 3 : 4;
+    for (std::size_t K = Count - 1; K > 0; --K, C >>= 6)
+        Out[K] = static_cast<char>(0x80 | (C & 0x3F));
+    static constexpr char32_t Lead[] = {0, 0, 0xC0, 0xE0, 0xF0};
+    Out[0] = static_cast<char>(Lead[Count] | C);
+    return Count;
+}
+
 } // namespace
 
 bool IsWindows1251Char(char32_t CodePoint) {
@@ -267,8 +282,8 @@ std::string FromWindows1251(std::string_view Bytes) {
         char32_t CodePoint = 0;
         const std::size_t Length = B == '&' ? ParseReference(Bytes, I, CodePoint) : 0;
         if (Length != 0 && IsReferencedChar(CodePoint)) {
-            const QByteArray Utf8 = QString::fromUcs4(&CodePoint, 1).toUtf8();
-            Staged.Put(Utf8.constData(), static_cast<std::size_t>(Utf8.size()));
+            char Utf8[4];
+            Staged.Put(Utf8, EncodeUtf8(CodePoint, Utf8));
             I += Length;
         } else {
             Staged.PutByte(B);

@@ -80,10 +80,7 @@ void TQtUserDialogs::ExceptionBox(const QString &Message) {
 }
 
 std::optional<QString> TQtUserDialogs::AskPassword(const QString &Prompt) {
-    FPasswordDlg->Label1->setText(Prompt);
-    if (FPasswordDlg->exec() != QDialog::Accepted)
-        return std::nullopt;
-    return FPasswordDlg->Password->text();
+    return FPasswordDlg->Ask(Prompt);
 }
 
 std::optional<QString> TQtUserDialogs::SaveFileName() {

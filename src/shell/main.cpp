@@ -1,11 +1,13 @@
 // The program entry: one running instance per user; the main window, the master-password
 // prompt, the reopen of the last file, then the message loop until the window closes.
+#include "container/core_dumps.h"
 #include "shell/kmsg.h"
 #include "shell/main_window.h"
 #include "shell/single_instance.h"
 #include <QApplication>
 
 int main(int argc, char **argv) {
+    DisableCoreDumps();           // the passwords never reach a core file
     QApplication App(argc, argv); // the command line is not read
     QApplication::setApplicationName(QStringLiteral("Keyfold"));
     QApplication::setQuitOnLastWindowClosed(false); // the window may hide in the tray

@@ -1,5 +1,6 @@
 #include "shell/tray.h"
 #include "shell/main_window.h"
+#include <QEvent>
 
 TTray::TTray(TfrmKeyfold &Window)
     : QObject(&Window), FWindow(Window), FTimer(new QTimer(this)),
@@ -17,6 +18,7 @@ TTray::TTray(TfrmKeyfold &Window)
     connect(&Window, &TfrmKeyfold::Closed, FIcon, &QSystemTrayIcon::hide);
     Window.Command(QStringLiteral("aMinimize"))->OnExecute = [this] { aMinimizeExecute(); };
     Window.Command(QStringLiteral("aMaximize"))->OnExecute = [this] { aMaximizeExecute(); };
+    Window.installEventFilter(this);
 }
 
 void TTray::aMinimizeExecute() {
@@ -24,8 +26,30 @@ void TTray::aMinimizeExecute() {
     FWindow.FLockDue = false;
     FTimer->start();
     FWindow.FInTray = true;
-    FIcon->show(); // without a notification area the window hides all the same
+    if (!TrayAvailable()) {
+        FWindow.showMinimized(); // its taskbar button is the way back
+        return;
+    }
+    FIcon->show();
     FWindow.hide();
+}
+
+bool TTray::eventFilter(QObject *Watched, QEvent *Event) {
+    if (Watched == &FWindow && Event->type() == QEvent::WindowStateChange && FWindow.FInTray &&
+        FWindow.isVisible() && !FWindow.isMinimized())
+        RunGuarded([this] { UnminimizedFromTaskbar(); });
+    return false;
+}
+
+// The user brought the minimized window back without the tray: as aMaximize, but the window
+// stays minimized while the lock asks for the master password.
+void TTray::UnminimizedFromTaskbar() {
+    if (!(FWindow.Session().FileOpen() && FWindow.FLockDue)) {
+        RestoreFromTray();
+        return;
+    }
+    FWindow.showMinimized();
+    QTimer::singleShot(0, this, [this] { RunGuarded([this] { aMaximizeExecute(); }); });
 }
 
 void TTray::TimerTimer() {
@@ -63,6 +87,7 @@ void TTray::RestoreFromTray() {
     FTimer->stop();
     FIcon->hide();
     FWindow.FInTray = false;
+    FWindow.setWindowState(FWindow.windowState() & ~Qt::WindowMinimized);
     FWindow.show();
     FWindow.raise();
     FWindow.activateWindow();

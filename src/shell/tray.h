@@ -2,10 +2,13 @@
 // Minimize to the tray and the lock: aMinimize saves, hides the window behind a
 // notification-area icon and starts the 10-second lock timer; aMaximize (the icon's
 // double-click, its menu, a second start) brings the window back, asking for the master
-// password once the lock is due while a file is open.
+// password once the lock is due while a file is open. On a desktop without a notification
+// area the window is minimized instead (an icon there could never be clicked) and the same
+// lock rule holds when it is brought back from the taskbar.
 #include <QObject>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <functional>
 
 class TfrmKeyfold;
 
@@ -27,11 +30,19 @@ public:
     QTimer *Timer() const { return FTimer; }
     QSystemTrayIcon *Icon() const { return FIcon; }
 
+    // Whether the desktop has a notification area, asked at each minimize (tests answer).
+    std::function<bool()> TrayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;
+
 signals:
     // The lock fell due: restoring the window now asks for the master password.
     void Locked();
 
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
+    void UnminimizedFromTaskbar();
+
     TfrmKeyfold &FWindow;
     QTimer *FTimer;
     QSystemTrayIcon *FIcon;

@@ -1,4 +1,5 @@
 #include "cli_helpers.h"
+#include "directory/utf8_text.h"
 #include <QFile>
 #include <QProcess>
 
@@ -13,8 +14,8 @@ TCliRun RunCli(const QStringList &Args, const QByteArray &Input) {
     Process.waitForFinished(30000);
     TCliRun Run;
     Run.Code = Process.exitStatus() == QProcess::NormalExit ? Process.exitCode() : -1;
-    Run.Out = QString::fromUtf8(Process.readAllStandardOutput());
-    Run.Err = QString::fromUtf8(Process.readAllStandardError());
+    Run.Out = Utf8Text(Process.readAllStandardOutput().toStdString());
+    Run.Err = Utf8Text(Process.readAllStandardError().toStdString());
     return Run;
 }
 

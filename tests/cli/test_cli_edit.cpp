@@ -1,6 +1,7 @@
 // keyfold-cli commands that change the file: each changes exactly its own lines of the
 // document text and nothing else (other nodes, their order, the window geometry).
 #include "cli_helpers.h"
+#include "hostile_values.h"
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -96,6 +97,33 @@ TEST(CliEdit, GeneratedRecordPassword) {
     EXPECT_EQ(Gen->Record->Link, "http://");
     for (QChar C : Gen->Record->Password)
         EXPECT_FALSE(C.isLetterOrNumber()) << Gen->Record->Password.toStdString();
+}
+
+// A value given on the command line (or typed as a record password) is stored and shown
+// exactly, also after a later edit of another field of its record.
+TEST(CliEdit, HostileValuesComeBackExactly) {
+    const TSampleFile File;
+    const QStringList Values = HostileValues();
+    for (const QString &Value : Values) {
+        const QString Path =
+            "Mail/" + QString(Value).replace(u'/', "\\/"); // no value holds a backslash
+        const TCliRun Add =
+            File.Run({"add", Path, "--link", Value, "--login", Value, "--comment", Value});
+        ASSERT_EQ(Add.Code, 0) << Add.Err.toStdString();
+        const bool OneLine = !Value.contains('\n') && !Value.contains('\r');
+        const QString Password = OneLine ? Value : QStringLiteral("pw");
+        ASSERT_EQ(File.Run({"edit", Path, "-p"}, "master\n" + Password.toUtf8() + "\n").Code, 0);
+        for (const char *Field : {"title", "link", "login", "comment"})
+            EXPECT_EQ(File.Run({"show", Path, "-a", Field}).Out, Value + '\n') << Field;
+        EXPECT_EQ(File.Run({"show", Path, "-a", "password"}).Out, Password + '\n');
+    }
+    const TLoaded Loaded = Load(File.Path(), TSampleFile::Password);
+    for (const QString &Value : Values) {
+        const TDirNode *Node = Find(Loaded.Model->Root(), {"Mail", Value});
+        ASSERT_TRUE(Node && Node->IsRecord()) << Value.toStdString();
+        EXPECT_EQ(Node->Record->Title, Value);
+        EXPECT_EQ(Node->Record->Comment, Value);
+    }
 }
 
 TEST(CliEdit, PasswdResealsWithTheNewPassword) {

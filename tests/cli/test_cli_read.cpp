@@ -1,6 +1,8 @@
 // keyfold-cli commands that read: their output, and every refusal leaving the file untouched.
 #include "cli_helpers.h"
+#include "core_limit.h"
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,6 +125,19 @@ TEST(CliRead, ReportsUnreadableForeignAndDamagedFiles) {
         EXPECT_TRUE(Run.Err.contains(C.Err))
             << C.File.toStdString() << ": " << Run.Err.toStdString();
     }
+}
+
+// No core dump while the master password is asked for (nor after: the switch is for good).
+TEST(CliRead, CoreDumpsAreOff) {
+    const TSampleFile File;
+    QProcess Cli;
+    Cli.start(QStringLiteral(KEYFOLD_BINARY_DIR "/bin/keyfold-cli"), {Ls, File.Path()});
+    ASSERT_TRUE(Cli.waitForStarted());
+    EXPECT_TRUE(CoreDumpsOff(Cli.processId()));
+    Cli.write("master\n");
+    Cli.closeWriteChannel();
+    ASSERT_TRUE(Cli.waitForFinished(30000));
+    EXPECT_EQ(Cli.exitCode(), 0);
 }
 
 TEST(CliRead, ExportPrintsTheWholeDocumentAndWarns) {

@@ -1,6 +1,7 @@
 #include "directory/directory_file.h"
 #include "directory/document_encoding.h"
 #include "directory_helpers.h"
+#include "hostile_values.h"
 #include <QFile>
 #include <QStringEncoder>
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@ TEST(DocumentEncoding, ConvertsAtTheBoundary) {
         {"😀中", "&#128512;&#20013;"},
         {"\xC2\x98", "\x98"}, // U+0098 stands for the byte the code page leaves undefined
         {"\xC2\x81", "&#129;"},
+        {"\xEF\xBB\xBF", "&#65279;"}, // a character of the value, not a byte-order mark
     };
     for (const Case &C : Both) {
         EXPECT_EQ(ToWindows1251(C.Utf8), C.Stored) << C.Utf8;
@@ -85,6 +87,35 @@ TEST(DirectoryFile, SaveAndLoadWithTheWindows1251Document) {
     TDirectoryModel Wrong;
     EXPECT_EQ(LoadDirectory(File, "Пароль", Wrong).Outcome, TLoadOutcome::WrongPassword);
     EXPECT_EQ(Wrong.rowCount(), 0);
+}
+
+// Every field and group name of every value, saved, loaded, saved again and loaded again.
+TEST(DirectoryFile, HostileValuesComeBackExactly) {
+    // Also U+0000, which a command line cannot carry.
+    const QStringList Values = HostileValues() << QString::fromUtf16(u"a\0b", 3);
+    TDirectoryModel M;
+    for (const QString &Value : Values) {
+        const QModelIndex G = M.AddGroup({}, Value);
+        auto R = std::make_unique<TPasswordRecord>();
+        R->Title = R->Link = R->Login = R->Password = R->Comment = Value;
+        M.AddRecord(G, std::move(R));
+    }
+    const QString File = TempPath("hostile.psw");
+    SaveDirectory(File, "key", M, {});
+    for (int Round = 0; Round < 2; ++Round) {
+        TDirectoryModel Back;
+        ASSERT_EQ(LoadDirectory(File, "key", Back).Outcome, TLoadOutcome::Loaded);
+        ASSERT_EQ(Back.rowCount(), Values.size());
+        for (int I = 0; I < Values.size(); ++I) {
+            const QModelIndex G = Back.index(I, 0);
+            const TPasswordRecord &R = *Back.Record(Back.index(0, 0, G));
+            const QString &Value = Values[I];
+            EXPECT_EQ(Back.Node(G)->Text, Value) << I;
+            for (const QString *Field : {&R.Title, &R.Link, &R.Login, &R.Password, &R.Comment})
+                EXPECT_EQ(*Field, Value) << I;
+        }
+        SaveDirectory(File, "key", Back, {}); // a rewrite of what was read
+    }
 }
 
 TEST(DirectoryFile, LegacyValueBytesSurviveALoadAndASave) {

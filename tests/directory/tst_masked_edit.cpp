@@ -28,6 +28,20 @@ private slots:
         QCOMPARE(Edit.displayText(), QString("######"));
     }
 
+    // Nothing typed can be brought back after a wipe, not even by undo.
+    void WipeLeavesNothingToUndo() {
+        TMaskedEdit Edit;
+        Edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Edit));
+        QTest::keyClicks(&Edit, "secret");
+        QTest::keyClick(&Edit, Qt::Key_Backspace);
+        Edit.Wipe();
+        QCOMPARE(Edit.text(), QString());
+        QVERIFY(!Edit.isUndoAvailable() && !Edit.isRedoAvailable());
+        Edit.undo();
+        QCOMPARE(Edit.text(), QString());
+    }
+
     void MaskedTextIsNotCopied() {
         QApplication::clipboard()->setText("before");
         TMaskedEdit Edit;

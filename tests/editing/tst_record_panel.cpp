@@ -4,6 +4,7 @@
 #include "editing/editing_keys.h"
 #include "editing/widgets/record_panel.h"
 #include "editing_helpers.h"
+#include "hostile_values.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -29,7 +30,7 @@ QString Shown(const TRecordPanel &P) {
 class TestRecordPanel : public QObject {
     Q_OBJECT
 private slots:
-    void GroupAfterRecordGreysThePanelAndKeepsTheValues() {
+    void GroupAfterRecordGreysThePanelAndShowsNoValues() {
         TEditingHarness H;
         TRecordPanel &P = *H.Panel;
         QVERIFY(!P.leTitle->isEnabled()); // as the window starts
@@ -41,10 +42,12 @@ private slots:
         QCOMPARE(Controls.size(), 12); // five fields, four captions, three toolbars
         for (QWidget *Control : Controls)
             QVERIFY2(Control->isEnabled(), qPrintable(Control->objectName()));
+        QTest::mouseClick(P.tbbShowPassword, Qt::LeftButton); // the password in clear
         H.Select("Mail");
         for (QWidget *Control : Controls)
             QVERIFY2(!Control->isEnabled(), qPrintable(Control->objectName()));
-        QCOMPARE(Shown(P), Box);
+        QCOMPARE(Shown(P), "||||");
+        QVERIFY(!P.lePassword->isUndoAvailable());
         QStringList Captions;
         for (QLabel *Caption : P.pnlInfo->findChildren<QLabel *>()) {
             Captions << Caption->text();
@@ -54,6 +57,70 @@ private slots:
             QVERIFY(Caption->fontMetrics().horizontalAdvance(Caption->text()) <= Caption->width());
         }
         QCOMPARE(Captions, QStringList({"Название:", "Ссылка:", "Логин:", "Пароль:"}));
+    }
+
+    // A record that leaves the tree leaves nothing of itself on show.
+    void DeletedRecordLeavesNoValues() {
+        TEditingHarness H;
+        H.Select("Work/Vpn"); // the group Servers comes next to the selection
+        H.Dialogs.Answers = {true};
+        QVERIFY(H.Run("aRecordDelete"));
+        QVERIFY(!H.Find("Work/Vpn").isValid());
+        QCOMPARE(H.Selected(), "Servers");
+        QVERIFY(!H.Panel->leTitle->isEnabled());
+        QCOMPARE(Shown(*H.Panel), "||||");
+    }
+
+    // Confirm with nothing typed leaves every field exactly as stored, whatever the fields
+    // make of it; a changed field is taken as typed and the others stay as they were.
+    void ConfirmKeepsTheFieldsThatWereNotTyped() {
+        for (const QString &Value : HostileValues()) {
+            TEditingHarness H;
+            TPasswordRecord &Box = *H.Model.Record(H.Find("Mail/Box"));
+            Box.Link = Box.Login = Box.Password = Box.Comment = Value;
+            const TPasswordRecord Stored = Box;
+            H.Select("Mail/Box");
+            H.Run("aRecordEdit");
+            QCOMPARE(Fields(H.Panel->EditedRecord(Stored)), Fields(Stored));
+            QVERIFY(H.Run("aRecordEditConfirm"));
+            QCOMPARE(Fields(*H.Model.Record(H.Find("Mail/Box"))), Fields(Stored));
+            H.Run("aRecordEdit");
+            H.Panel->leTitle->setText("Renamed");
+            QVERIFY(H.Run("aRecordEditConfirm"));
+            TPasswordRecord Renamed = Stored;
+            Renamed.Title = "Renamed";
+            QCOMPARE(Fields(*H.Model.Record(H.Find("Mail/Renamed"))), Fields(Renamed));
+            QCOMPARE(H.SavedRecord("Mail/Renamed"), Fields(Renamed));
+        }
+    }
+
+    // A comment the user changes keeps the line breaks it was stored with.
+    void ChangedCommentKeepsItsLineBreaks_data() {
+        QTest::addColumn<QString>("Stored");
+        QTest::addColumn<QString>("Saved");
+        QTest::newRow("CR LF") << "one\r\ntwo"
+                               << "one\r\ntwo\r\nend";
+        QTest::newRow("LF") << "one\ntwo"
+                            << "one\ntwo\nend";
+        QTest::newRow("one line") << "one"
+                                  << "one\nend";
+        QTest::newRow("lone CR") << "one\rtwo"
+                                 << "one\ntwo\nend";
+    }
+    void ChangedCommentKeepsItsLineBreaks() {
+        QFETCH(QString, Stored);
+        QFETCH(QString, Saved);
+        TEditingHarness H;
+        Show(H);
+        H.Model.Record(H.Find("Mail/Box"))->Comment = Stored;
+        H.Select("Mail/Box");
+        H.Run("aRecordEdit");
+        H.Panel->mComment->setFocus();
+        H.Panel->mComment->moveCursor(QTextCursor::End);
+        QTest::keyClick(H.Panel->mComment, Qt::Key_Return);
+        TypeText(H.Panel->mComment, "end");
+        QVERIFY(H.Run("aRecordEditConfirm"));
+        QCOMPARE(H.Model.Record(H.Find("Mail/Box"))->Comment, Saved);
     }
 
     void CopyCommandsFollowTheFields() {

@@ -2,6 +2,7 @@
 #include "container/kxml.h"
 #include "directory/directory_file.h"
 #include "shell/settings.h"
+#include "shell/tray.h"
 #include <QFile>
 
 namespace {
@@ -83,7 +84,8 @@ QString LastFile() {
 
 TWindowFixture::TWindowFixture(bool StartUp) : Window(std::make_unique<TfrmKeyfold>(Dialogs)) {
     if (!StartUp)
-        Window->FStartPending = false; // showing the window reopens nothing
+        Window->FStartPending = false;                  // showing the window reopens nothing
+    Window->Tray().TrayAvailable = [] { return true; }; // as on a desktop with a tray
     TCommand *RootAdd = Window->Command(QStringLiteral("aGroupRootAdd"));
     if (!RootAdd->OnExecute)
         RootAdd->OnExecute = [this] {

@@ -41,7 +41,7 @@ class TestDialogs : public QObject {
     Q_OBJECT
 private slots:
     // The prompt: its prompt line, "#" for every character, an empty focused field on
-    // every show; OK gives the text, Escape gives nothing.
+    // every show; OK gives the text, Escape gives nothing; either way the field is wiped.
     void PasswordPrompt() {
         TQtUserDialogs Dialogs;
         TPasswordDlg &Dlg = Dialogs.PasswordDlg();
@@ -63,6 +63,8 @@ private slots:
             },
             [&] { Typed = Dialogs.AskPassword(QStringLiteral("Введите пароль:")); });
         QCOMPARE(Typed, std::optional<QString>(QStringLiteral("se cr3t")));
+        QCOMPARE(Dlg.Password->text(), QString()); // nothing typed stays behind
+        QVERIFY(!Dlg.Password->isUndoAvailable());
 
         Answering<TPasswordDlg>(
             [](TPasswordDlg *D) {
@@ -73,6 +75,8 @@ private slots:
             },
             [&] { Typed = Dialogs.AskPassword(QStringLiteral("Подтвердите пароль:")); });
         QCOMPARE(Typed, std::nullopt);
+        QCOMPARE(Dlg.Password->text(), QString()); // also after Cancel
+        QVERIFY(!Dlg.Password->isUndoAvailable());
     }
 
     // Yes and No only: Escape does nothing, the box stays until a button is pressed.

@@ -38,7 +38,7 @@ private slots:
 
     void NewCreatesTheFileAtOnce() {
         TWindowFixture F;
-        const QString File = F.Path(QStringLiteral("new.psw"));
+        const QString File = F.Path(QStringLiteral("new %2%1.psw")); // placeholders as text
         F.CreateFile(File, QStringLiteral("abcd"));
         QVERIFY(F.Dialogs.AllAnswered());
         QCOMPARE(F.Dialogs.Asked(QStringLiteral("Password")),
@@ -51,7 +51,7 @@ private slots:
                 IsEnabled(F, "aGroupRootAdd"));
         QVERIFY(F.Window->GroupToolBar()->isEnabled() && F.Window->RecordToolBar()->isEnabled());
         QCOMPARE(F.Window->StatusText(),
-                 QStringLiteral("Файл %1, размер %2").arg(File).arg(QFileInfo(File).size()));
+                 "Файл " + File + ", размер " + QString::number(QFileInfo(File).size()));
         QCOMPARE(LastFile(), File);
 
         TWindowFixture G;

@@ -1,5 +1,6 @@
 // Start-up: the reopen of the last file at the first show, the wake-up of a running
 // instance, and one running instance per user across processes.
+#include "core_limit.h"
 #include "shell/settings.h"
 #include "shell/single_instance.h"
 #include "shell_helpers.h"
@@ -136,7 +137,8 @@ private slots:
         QVERIFY(Woken.size() == 1 || Woken.wait(5000));
     }
 
-    // Two runs of the program itself: the second ends at once and the first keeps running.
+    // Two runs of the program itself: the second ends at once and the first keeps running
+    // (with core dumps off).
     void TwoProgramRuns() {
         QTemporaryDir Runtime;
         QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
@@ -150,6 +152,7 @@ private slots:
         QVERIFY(First.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(
             QFileInfo::exists(Runtime.filePath(QStringLiteral("keyfold.socket"))), 20000);
+        QVERIFY(CoreDumpsOff(First.processId())); // the program holds no secret in a core file
         QProcess Second;
         Second.setProcessEnvironment(Env);
         Second.start(Program, {});

@@ -111,6 +111,40 @@ private slots:
         QCOMPARE(T.Dialogs.Asked(QStringLiteral("Password")).size(), 1);
     }
 
+    // Without a notification area the window minimizes (it never vanishes) under the same
+    // lock: brought back from the taskbar once the lock is due, it stays minimized until the
+    // master password is typed.
+    void WithoutANotificationAreaTheWindowMinimizes() {
+        TWindowFixture F;
+        TTray &Tray = F.Window->Tray();
+        F.CreateFile(F.Path(QStringLiteral("bare.psw")), QStringLiteral("abcd"));
+        F.Window->show();
+        Tray.TrayAvailable = [] { return false; };
+        const auto Minimize = [&] {
+            F.Window->Command(QStringLiteral("aMinimize"))->Execute();
+            QVERIFY(F.Window->isVisible() && F.Window->isMinimized());
+            QVERIFY(F.Window->FInTray && !Tray.Icon()->isVisible() && Tray.Timer()->isActive());
+        };
+        Minimize();
+        F.Dialogs.Log.clear();
+        F.Window->showNormal(); // before the lock: back at once
+        QVERIFY(!F.Window->isMinimized() && !F.Window->FInTray && !Tray.Timer()->isActive());
+        QCOMPARE(F.Dialogs.Log, QStringList());
+
+        Minimize();
+        Tray.TimerTimer();
+        F.Dialogs.Passwords.push_back(QStringLiteral("ABCD"));
+        F.Window->showNormal();
+        QVERIFY(F.Window->isMinimized());
+        QTRY_COMPARE(F.Dialogs.Log,
+                     QStringList({"Password|Введите пароль:", "Error|Ошибка!|Неверный пароль!"}));
+        QVERIFY(F.Window->isMinimized() && F.Window->FInTray);
+        F.Dialogs.Passwords.push_back(QStringLiteral("abcd"));
+        F.Window->showNormal();
+        QTRY_VERIFY(!F.Window->FInTray);
+        QVERIFY(F.Window->isVisible() && !F.Window->isMinimized());
+    }
+
     // Exit from the tray menu saves, closes and takes the icon away.
     void ExitFromTheTray() {
         TInTray T;

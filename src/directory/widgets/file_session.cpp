@@ -46,8 +46,8 @@ void TFileSession::SetEnabled(const char *Command, bool Enabled) {
 }
 
 void TFileSession::ShowFileStatus() {
-    FHost.SetStatusText(
-        QStringLiteral("Файл %1, размер %2").arg(FFileName).arg(FHost.FileSize(FFileName)));
+    FHost.SetStatusText(QStringLiteral("Файл %1, размер %2")
+                            .arg(FFileName, QString::number(FHost.FileSize(FFileName))));
 }
 
 bool TFileSession::RefuseUntypable(const QString &Password, const QString &Caption) {

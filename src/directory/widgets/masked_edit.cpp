@@ -27,3 +27,9 @@ TMaskedEdit::TMaskedEdit(QWidget *Parent) : QLineEdit(Parent) {
 void TMaskedEdit::SetMasked(bool Masked) {
     setEchoMode(Masked ? QLineEdit::Password : QLineEdit::Normal);
 }
+
+void TMaskedEdit::Wipe() {
+    QString Text = text(); // shares the edit's characters
+    setText(QString());    // now Text holds the only reference: fill overwrites them in place
+    Text.fill(QChar(u'\0'));
+}

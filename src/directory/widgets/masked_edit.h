@@ -13,4 +13,7 @@ public:
     // Masked: "#" per character; unmasked: the text in clear.
     void SetMasked(bool Masked);
     bool IsMasked() const { return echoMode() == QLineEdit::Password; }
+    // Empties the edit, overwriting the characters of its text and dropping its undo
+    // history (which holds what was typed and deleted).
+    void Wipe();
 };

@@ -29,9 +29,18 @@ void TPasswordDlg::FitWidth() {
     CancelBtn->setGeometry(Width - 83, 60, 75, 25);
 }
 
+std::optional<QString> TPasswordDlg::Ask(const QString &Prompt) {
+    Label1->setText(Prompt);
+    std::optional<QString> Typed;
+    if (exec() == QDialog::Accepted) // a copy of its own, so the wipe reaches the edit's
+        Typed = QString(Password->text().constData(), Password->text().size());
+    Password->Wipe();
+    return Typed;
+}
+
 void TPasswordDlg::showEvent(QShowEvent *Event) {
     QDialog::showEvent(Event);
-    Password->clear();
+    Password->Wipe();
     Password->selectAll();
     Password->setFocus();
     raise();

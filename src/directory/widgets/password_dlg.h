@@ -6,11 +6,16 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <optional>
 
 class TPasswordDlg : public QDialog {
     Q_OBJECT
 public:
     explicit TPasswordDlg(QWidget *Parent = nullptr);
+
+    // Shows the prompt modally: the text typed after OK, nothing after Cancel. Either way
+    // the edit is wiped before it returns, so no typed password stays behind in it.
+    std::optional<QString> Ask(const QString &Prompt);
 
     QLabel *Label1;
     TMaskedEdit *Password;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -54,6 +55,26 @@ void SetText(QLineEdit *Edit, const QString &Text) {
     if (Edit->text() != Text) // the same text is no change and runs no change handler
         Edit->setText(Text);
 }
+
+// The memo's text with the line breaks typed there (Enter, Shift+Enter) as '\n' and every
+// other character as it stands (toPlainText would also turn a no-break space into a space).
+QString MemoText(const QPlainTextEdit *Memo) {
+    QString Text = Memo->document()->toRawText();
+    Text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    Text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return Text;
+}
+
+// Text written with the line breaks of Like: CR LF when Like has one, else as typed.
+QString WithLineBreaksOf(const QString &Like, QString Text) {
+    if (Like.contains(QLatin1String("\r\n")))
+        Text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return Text;
+}
+
+constexpr QString TPasswordRecord::*RecordFields[] = {
+    &TPasswordRecord::Title, &TPasswordRecord::Link, &TPasswordRecord::Login,
+    &TPasswordRecord::Password, &TPasswordRecord::Comment};
 } // namespace
 
 TRecordPanel::TRecordPanel(TCommandList &Commands, QWidget *Panel, QTreeView *Tree,
@@ -92,13 +113,8 @@ TRecordPanel::TRecordPanel(TCommandList &Commands, QWidget *Panel, QTreeView *Tr
     connect(&Model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
             &TRecordPanel::EndEditWithoutModel);
     // A closed or replaced directory leaves nothing of its records on show.
-    connect(&Model, &QAbstractItemModel::modelReset, this, [this] {
-        RunGuarded([this] {
-            for (QLineEdit *Edit : {leTitle, leLink, leLogin, static_cast<QLineEdit *>(lePassword)})
-                Edit->clear();
-            mComment->clear();
-        });
-    });
+    connect(&Model, &QAbstractItemModel::modelReset, this,
+            [this] { RunGuarded([this] { ClearFields(); }); });
 
     // As the window starts: read-only fields on the tooltip colour and a disabled panel.
     // The generator stays available until the password field or edit mode first changes.
@@ -219,9 +235,21 @@ void TRecordPanel::aInfoEnableExecute() {
     leLinkChange(); // the link button keeps following the link field
 }
 
+// Empties the fields (and the undo history of each, which holds what was typed).
+void TRecordPanel::ClearFields() {
+    for (QLineEdit *Edit : {leTitle, leLink, leLogin})
+        if (!Edit->text().isEmpty())
+            Edit->setText(QString());
+    if (!lePassword->text().isEmpty())
+        lePassword->Wipe();
+    if (!mComment->document()->isEmpty())
+        mComment->setPlainText(QString());
+}
+
 void TRecordPanel::aInfoUpdateExecute() {
     const QModelIndex Node = SelectedRecord();
     if (!Node.isValid()) {
+        ClearFields(); // the greyed panel shows no record's values
         FCommands.Execute("aInfoDisable");
         return;
     }
@@ -254,6 +282,7 @@ void TRecordPanel::SetEditMode(bool On) {
     SetFieldLook(On);
     FEditMode = On;
     FEdited = On ? QPersistentModelIndex(SelectedRecord()) : QPersistentModelIndex();
+    FShownTexts = On ? FieldTexts() : std::array<QString, 5>();
     ApplyGenerateRule();
 }
 
@@ -284,17 +313,30 @@ void TRecordPanel::aRecordEditExecute() {
 
 void TRecordPanel::aRecordEditConfirmExecute() {
     const QPersistentModelIndex Edited = FEdited;
+    const TPasswordRecord Typed =
+        Edited.isValid() ? EditedRecord(*FModel.Record(Edited)) : TPasswordRecord();
     SetEditMode(false);
     // Only the record that was being edited, and only while it is still the selected one.
     if (!Edited.isValid() || Edited != SelectedRecord())
         return;
-    TPasswordRecord &Record = *FModel.Record(Edited);
-    Record.Title = leTitle->text();
-    Record.Link = leLink->text();
-    Record.Login = leLogin->text();
-    Record.Password = lePassword->text();
-    Record.Comment = mComment->toPlainText();
+    *FModel.Record(Edited) = Typed;
     FCommands.Execute("aSave");
+}
+
+std::array<QString, 5> TRecordPanel::FieldTexts() const {
+    return {leTitle->text(), leLink->text(), leLogin->text(), lePassword->text(),
+            MemoText(mComment)};
+}
+
+TPasswordRecord TRecordPanel::EditedRecord(const TPasswordRecord &Shown) const {
+    TPasswordRecord Edited = Shown;
+    const std::array<QString, 5> Now = FieldTexts();
+    for (std::size_t I = 0; I < Now.size(); ++I)
+        if (Now[I] != FShownTexts[I])
+            Edited.*RecordFields[I] = Now[I];
+    if (Now.back() != FShownTexts.back())
+        Edited.Comment = WithLineBreaksOf(Shown.Comment, Edited.Comment);
+    return Edited;
 }
 
 void TRecordPanel::aRecordEditCancelExecute() {

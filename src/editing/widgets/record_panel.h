@@ -2,9 +2,11 @@
 // The record detail panel (pnlInfo): the five fields of the selected record, read-only until
 // record edit mode, which locks the tree and the file and group toolbars until confirm or
 // cancel. Copies the login or password, masks or shows the password, opens the link.
+#include "directory/password_record.h"
 #include <QList>
 #include <QObject>
 #include <QPersistentModelIndex>
+#include <array>
 #include <functional>
 
 class QLabel;
@@ -35,6 +37,12 @@ public:
     bool EditMode() const { return FEditMode; } // FEditMode
     // The one switch of record edit mode.
     void SetEditMode(bool On);
+    // The record as the fields have it now, Shown being the record they showed when edit
+    // mode began: a field the user left as it was keeps Shown's text exactly (the fields may
+    // show it otherwise, a comment's CR LF as a plain line break); a changed comment takes
+    // Shown's line breaks (CR LF when Shown's comment has one). Equal to Shown while nothing
+    // was typed.
+    TPasswordRecord EditedRecord(const TPasswordRecord &Shown) const;
 
     QWidget *const pnlInfo;
     QLineEdit *leTitle;
@@ -83,6 +91,8 @@ private:
     void SetFieldLook(bool Editing);
     void EndEditWithoutModel(const QModelIndex &Parent, int First, int Last);
     QModelIndex SelectedRecord() const;
+    std::array<QString, 5> FieldTexts() const;
+    void ClearFields();
     QList<QWidget *> Controls() const;
     TCommand *Command(const QString &Name) const;
 
@@ -93,5 +103,6 @@ private:
     TLinkOpener FOpenLink;
     QList<QLabel *> FCaptions;
     bool FEditMode = false;
-    QPersistentModelIndex FEdited; // the record being edited
+    QPersistentModelIndex FEdited;      // the record being edited
+    std::array<QString, 5> FShownTexts; // the field texts as edit mode began
 };
