@@ -25,6 +25,7 @@ public:
     void AddAttribute(std::string_view Name, std::string_view Value);
     void OpenElement(std::string_view Name, bool SelfClosing);
     void CloseElement(std::string_view Name);
+    // TABs of the current depth; ETooLargeError once Text is longer than a save may write.
     std::string Indent() const;
 
     // Text := CompressString(Text). With a Cache, the chunks of the text that have not changed
@@ -51,7 +52,8 @@ enum class TUnsealResult {
 
 class kXMLReader {
 public:
-    // Reads the whole file into Data; false when it cannot be opened or read.
+    // Reads the whole file into Data; false when it cannot be opened or read. ETooLargeError
+    // for a file longer than a sealed text of MaxTextLength bytes can be.
     bool Create(const std::string &FileName);
     // Uses Text as the file content (for tests and in-memory callers).
     void CreateFromData(std::string Text);
