@@ -149,10 +149,13 @@ void RemoveStaleCopies(const std::string &Folder, const std::string &Base) {
 }
 
 // Overwrites Target in place (its inode, owner, group and other names stay); errno or 0.
-int OverwriteInPlace(const std::string &Target, std::string_view Bytes) {
+// Touched is set once the file may have changed.
+int OverwriteInPlace(const std::string &Target, std::string_view Bytes, bool &Touched) {
+    Touched = false;
     const int Fd = open(Target.c_str(), O_WRONLY | O_CLOEXEC);
     if (Fd < 0)
         return errno;
+    Touched = true;
     int Error = 0;
     if (!WriteAll(Fd, Bytes) || ftruncate(Fd, static_cast<off_t>(Bytes.size())) != 0 ||
         fsync(Fd) != 0)
@@ -204,7 +207,7 @@ void ReplaceFileAtomically(const std::string &FileName, std::string_view Bytes) 
         std::string Back;
         if (!ReadWholeFile(Copy.Path, Back, Bytes.size()) || Back != Bytes)
             Error = EIO, What = "verify the temporary copy of";
-        else if ((Error = OverwriteInPlace(Target, Bytes)) != 0) {
+        else if (bool Touched; (Error = OverwriteInPlace(Target, Bytes, Touched)) != 0 && Touched) {
             Copy.Kept = true; // the file may be half-written: the whole new content is here
             throw EInOutError("Cannot write file " + FileName + ": " + std::strerror(Error) +
                               "; its new content is kept in " + Copy.Path);

@@ -141,6 +141,11 @@ TEST(CliHostile, TextsOfGigabytesAreRefusedInBoundedMemory) {
         EXPECT_EQ(Run.Code, 1) << C.Name;
         EXPECT_EQ(Run.Err, C.Err) << C.Name;
     }
+    // Where memory runs out on the way (the filler's UTF-8 form), the same clear message.
+    const TCliRun Short = RunLimited(QStringLiteral("\"$CLI\" ls \"$F\""),
+                                     Dir.filePath(QStringLiteral("filler.psw")), 200 * 1024);
+    EXPECT_EQ(Short.Code, 1);
+    EXPECT_EQ(Short.Err, QStringLiteral("Файл повреждён или слишком велик.\n"));
 }
 
 TEST(CliHostile, APasswordLineIsAtMost4096Bytes) {
