@@ -33,9 +33,10 @@ public:
     void Compress(TCompressCache *Cache = nullptr);
     // Text := "kxml" 0x01 CRC-32(Text) EncryptWithPassword(Text, Password).
     void Seal(std::string_view Password);
-    // Replaces FileName atomically (temporary file in the same folder, flushed, renamed over
-    // the old one); on any failure the old file is untouched and EInOutError is raised.
-    // A new file is created owner-only (0600); an existing file keeps its permissions.
+    // Replaces FileName through ReplaceFileAtomically (file_io.h): a temporary file in the
+    // same folder, flushed and renamed over the old one; on a failure EInOutError is raised.
+    // A new file is created owner-only (0600); an existing file keeps its mode, owner, group
+    // and hard links; a read-only file is refused.
     void SaveToFile(const std::string &FileName) const;
 
     std::string Text; // the document built so far; after Compress and Seal the file bytes
