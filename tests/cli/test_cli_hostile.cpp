@@ -16,13 +16,28 @@
 namespace {
 
 constexpr const char *Password = "master";
+
+// A sanitizer's shadow memory needs more address space than any limit here allows: such a
+// build runs the same commands without the limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
+#else
+constexpr bool Sanitized = false;
+#endif
 const QString Cli = QStringLiteral(KEYFOLD_BINARY_DIR "/bin/keyfold-cli");
 
 // Runs the shell line Script with $CLI the built program and $F File, under a limit of
-// MemoryKiB of address space; the master password on standard input.
+// MemoryKiB of address space (none under a sanitizer); the master password on standard input.
 TCliRun RunLimited(const QString &Script, const QString &File, int MemoryKiB,
                    const QByteArray &Input = "master\n") {
-    const QString Line = QStringLiteral("ulimit -v %1; %2").arg(MemoryKiB).arg(Script);
+    const QString Line =
+        Sanitized ? Script : QStringLiteral("ulimit -v %1; %2").arg(MemoryKiB).arg(Script);
     QProcess Process;
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
     Environment.insert(QStringLiteral("CLI"), Cli);
@@ -142,6 +157,8 @@ TEST(CliHostile, TextsOfGigabytesAreRefusedInBoundedMemory) {
         EXPECT_EQ(Run.Err, C.Err) << C.Name;
     }
     // Where memory runs out on the way (the filler's UTF-8 form), the same clear message.
+    if (Sanitized)
+        GTEST_SKIP() << "no memory limit under the sanitizer";
     const TCliRun Short = RunLimited(QStringLiteral("\"$CLI\" ls \"$F\""),
                                      Dir.filePath(QStringLiteral("filler.psw")), 200 * 1024);
     EXPECT_EQ(Short.Code, 1);
