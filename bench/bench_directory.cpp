@@ -2,6 +2,7 @@
 // load and save calls, against the container floor on the same bytes.
 #include "bench_documents.h"
 #include "bench_floor.h"
+#include "bench_memory.h"
 #include "bench_model.h"
 #include "bench_timing.h"
 #include "directory/directory_file.h"
@@ -106,6 +107,42 @@ void BM_Load(benchmark::State &State) {
     });
 }
 
+// The peak heap of a load's stages before the tree (file bytes, unsealed, inflated, UTF-8),
+// against the text, by the heap counter (every stage is a std::string). Arg 0: the 0x88
+// filler of a hostile file, 16 MiB whose UTF-8 form is three times as long; else records.
+void BM_LoadPeak(benchmark::State &State) {
+    static QTemporaryDir Folder;
+    std::string Text;
+    QString FileName;
+    if (State.range(0) == 0) {
+        Text.assign(16u << 20, '\x88');
+        FileName = Folder.filePath(QStringLiteral("filler.psw"));
+        SaveDocumentBytes(FileName, BenchPassword, Text);
+    } else {
+        const TPrepared &P = Prepared(static_cast<int>(State.range(0)));
+        Text = P.Document;
+        FileName = P.FileName;
+    }
+    const auto Stages = [&] {
+        kXMLReader Reader;
+        if (!Reader.Create(QFile::encodeName(FileName).toStdString()) ||
+            Reader.Unseal(PasswordBytes(BenchPassword)) != TUnsealResult::Unsealed)
+            throw std::runtime_error("load");
+        Reader.Decompress();
+        Reader.Data = FromWindows1251(Reader.Data);
+        benchmark::DoNotOptimize(Reader.Data.data());
+    };
+    for (auto _ : State)
+        Stages();
+    const std::size_t Before = LiveHeapBytes();
+    ResetPeakHeap();
+    Stages();
+    const auto Peak = static_cast<double>(PeakHeapBytes() - Before);
+    State.counters["text_bytes"] = static_cast<double>(Text.size());
+    State.counters["peak_heap_bytes"] = Peak;
+    State.counters["peak_to_text"] = Peak / static_cast<double>(Text.size());
+}
+
 // A save with the cache cold (the first save after the file opens), against the floor by the
 // wall clock: the chunks are deflated on every core.
 void BM_Save(benchmark::State &State) {
@@ -185,6 +222,13 @@ BENCHMARK(BM_ReadDocument)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPeak)
+    ->Name("LoadPeak")
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(0)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Name("Load")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Name("Save")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -169,6 +169,8 @@ int RunCli(const QStringList &Words) {
     } catch (const EInOutError &Error) {
         PrintErr(QStringLiteral("Не удалось записать файл: ") + ErrorMessage(Error) +
                  QLatin1Char('\n'));
+    } catch (const ETooLargeError &Error) {
+        PrintErr(ErrorMessage(Error) + QLatin1Char('\n'));
     } catch (const EKeyfoldError &Error) {
         PrintErr(QStringLiteral("Файл повреждён: ") + ErrorMessage(Error) + QLatin1Char('\n'));
     } catch (const std::exception &Error) {

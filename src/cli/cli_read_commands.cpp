@@ -5,6 +5,7 @@
 #include "cli/cli_path.h"
 #include "cli/cli_session.h"
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -22,30 +23,45 @@ const TField Fields[] = {
     {"comment", "Комментарий:", &TPasswordRecord::Comment},
 };
 
-QString ListEntry(const TDirNode &Node, const QString &Prefix) {
-    return Prefix + EscapeName(Node.Text) + (Node.IsRecord() ? QString() : QStringLiteral("/"));
+// Appends the node's entry (a group's with a slash) to Path.
+void AppendEntry(QString &Path, const TDirNode &Node) {
+    Path += EscapeName(Node.Text);
+    if (!Node.IsRecord())
+        Path += QLatin1Char('/');
 }
 
 // The entries of Group, or with Recursive its whole subtree as paths relative to it. The walk
-// keeps no recursion, so a tree of any depth is listed.
+// keeps no recursion, and one path that grows and shrinks with it: memory stays linear in the
+// depth, so a tree of any depth is listed.
 void List(const TDirNode &Group, bool Recursive) {
+    QString Path;
     if (!Recursive) {
-        for (const auto &Child : Group.Children)
-            PrintOut(ListEntry(*Child, QString()) + QLatin1Char('\n'));
+        for (const auto &Child : Group.Children) {
+            Path.clear();
+            AppendEntry(Path, *Child);
+            PrintOut(Path + QLatin1Char('\n'));
+        }
         return;
     }
-    QStringList Prefixes{QString()};
+    std::vector<qsizetype> GroupStarts; // where each open group's entry begins in Path
     VisitSubtree(
         Group,
         [&](const TDirNode &Node) {
-            const QString Entry = ListEntry(Node, Prefixes.last());
-            PrintOut(Entry + QLatin1Char('\n'));
-            if (!Node.IsRecord())
-                Prefixes << Entry;
+            const qsizetype Start = Path.size();
+            AppendEntry(Path, Node);
+            Path += QLatin1Char('\n');
+            PrintOut(Path);
+            Path.chop(1);
+            if (Node.IsRecord())
+                Path.truncate(Start);
+            else
+                GroupStarts.push_back(Start);
         },
         [&](const TDirNode &Node) {
-            if (!Node.IsRecord())
-                Prefixes.removeLast();
+            if (Node.IsRecord())
+                return;
+            Path.truncate(GroupStarts.back());
+            GroupStarts.pop_back();
         });
 }
 

@@ -20,16 +20,28 @@ void RestoreAndRaise(int Signal) {
     std::raise(Signal);
 }
 
+// The longest answer taken: far beyond any password, and standard input that never ends a
+// line (a device of zeros) is refused instead of read until memory runs out.
+constexpr std::size_t MaxLineBytes = 4096;
+
 // Reads one line from standard input without its line end; false at the end of input.
 bool ReadLine(std::string &Line) {
     Line.clear();
     int C;
-    while ((C = std::getchar()) != EOF && C != '\n')
+    const auto TooLong = [] {
+        return Failure(QStringLiteral("Пароль длиннее %1 байт").arg(MaxLineBytes));
+    };
+    while ((C = std::getchar()) != EOF && C != '\n') {
+        if (Line.size() > MaxLineBytes) // room for a CR before the line end
+            throw TooLong();
         Line += char(C);
+    }
     if (C == EOF && Line.empty())
         return false;
     if (!Line.empty() && Line.back() == '\r')
         Line.pop_back();
+    if (Line.size() > MaxLineBytes)
+        throw TooLong();
     return true;
 }
 

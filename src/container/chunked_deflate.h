@@ -8,9 +8,6 @@
 #include <mutex>
 #include <thread>
 
-// Every compressed text and its length field stay below 2^31 bytes.
-constexpr std::size_t MaxTextLength = 0x7FFFFFFFu;
-
 // Chunks covering all of Text, in order.
 std::vector<TDeflatedChunk> SplitIntoChunks(std::string_view Text, const TChunkingRule &Rule);
 

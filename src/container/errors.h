@@ -45,3 +45,13 @@ class EInOutError : public EKeyfoldError {
 public:
     using EKeyfoldError::EKeyfoldError;
 };
+
+// A document text beyond the largest the program reads or writes (MaxTextLength), declared by
+// a file or built by a save, or memory running out while a file is read: refused whole.
+class ETooLargeError : public EKeyfoldError {
+public:
+    static constexpr const char *LoadMessage = "Файл повреждён или слишком велик";
+    static constexpr const char *SaveMessage =
+        "Каталог слишком велик: текст документа больше 256 МБ";
+    explicit ETooLargeError(const char *Message = LoadMessage) : EKeyfoldError(Message) {}
+};

@@ -1,16 +1,24 @@
 #pragma once
 // Whole-file reading and atomic replacement of a file, for the sealed file.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-// Replaces FileName with Bytes: a temporary file in the same folder is written, flushed to
-// disk and renamed over the old one; a symbolic link is followed and its target replaced.
-// A new file is owner-only (0600) from its creation; an existing file keeps its permissions.
-// On any failure the temporary file is removed, the old file is untouched, and EInOutError
-// is raised.
+// Replaces FileName with Bytes: a temporary file in the same folder (".<name>.keyfold-XXXXXX")
+// is written, flushed to disk and renamed over the old one; a symbolic link is followed and
+// its target replaced. A new file is owner-only (0600) from its creation; an existing file
+// keeps its mode, owner and group.
+// When the rename cannot keep the file's identity (it belongs to another user, or it has more
+// than one hard link), the temporary copy is written, flushed and read back, then the file is
+// overwritten in place; should that fail half-way, the copy beside it is kept and named in
+// the error. A file the user may not write is refused before anything is written ("the file
+// is read-only").
+// On any other failure the temporary file is removed and the old file is untouched. Every
+// failure raises EInOutError. After a successful save, temporary files of the same file left
+// by a save that never ended (a crash) are removed. A file size limit makes the write fail
+// (SIGXFSZ is ignored) instead of ending the process.
 void ReplaceFileAtomically(const std::string &FileName, std::string_view Bytes);
 
-// Reads the whole file, opened for reading and writing (a file that cannot be written is
-// refused like one that cannot be read). False when it cannot be opened or read, or when it
-// is 2^31 bytes or longer.
-bool ReadWholeFile(const std::string &FileName, std::string &Bytes);
+// Reads the whole file, opened for reading only. False when it cannot be opened or read;
+// ETooLargeError when it is longer than Limit bytes.
+bool ReadWholeFile(const std::string &FileName, std::string &Bytes, std::size_t Limit);

@@ -25,6 +25,7 @@ public:
     void AddAttribute(std::string_view Name, std::string_view Value);
     void OpenElement(std::string_view Name, bool SelfClosing);
     void CloseElement(std::string_view Name);
+    // TABs of the current depth; ETooLargeError once Text is longer than a save may write.
     std::string Indent() const;
 
     // Text := CompressString(Text). With a Cache, the chunks of the text that have not changed
@@ -32,9 +33,10 @@ public:
     void Compress(TCompressCache *Cache = nullptr);
     // Text := "kxml" 0x01 CRC-32(Text) EncryptWithPassword(Text, Password).
     void Seal(std::string_view Password);
-    // Replaces FileName atomically (temporary file in the same folder, flushed, renamed over
-    // the old one); on any failure the old file is untouched and EInOutError is raised.
-    // A new file is created owner-only (0600); an existing file keeps its permissions.
+    // Replaces FileName through ReplaceFileAtomically (file_io.h): a temporary file in the
+    // same folder, flushed and renamed over the old one; on a failure EInOutError is raised.
+    // A new file is created owner-only (0600); an existing file keeps its mode, owner, group
+    // and hard links; a read-only file is refused.
     void SaveToFile(const std::string &FileName) const;
 
     std::string Text; // the document built so far; after Compress and Seal the file bytes
@@ -51,7 +53,8 @@ enum class TUnsealResult {
 
 class kXMLReader {
 public:
-    // Reads the whole file into Data; false when it cannot be opened or read.
+    // Reads the whole file into Data; false when it cannot be opened or read. ETooLargeError
+    // for a file longer than a sealed text of MaxTextLength bytes can be.
     bool Create(const std::string &FileName);
     // Uses Text as the file content (for tests and in-memory callers).
     void CreateFromData(std::string Text);

@@ -76,7 +76,9 @@ void ParseAttribute(std::string_view &Text, std::string &Name, std::string &Valu
 
 bool kXMLReader::Create(const std::string &FileName) {
     CreateFromData({});
-    return ReadWholeFile(FileName, Data);
+    // The largest text's stream with room for any way of deflating it, and the header.
+    constexpr std::size_t MaxFileSize = MaxTextLength + MaxTextLength / 8;
+    return ReadWholeFile(FileName, Data, MaxFileSize);
 }
 
 void kXMLReader::CreateFromData(std::string Text) {

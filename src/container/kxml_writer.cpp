@@ -55,6 +55,10 @@ void kXMLWriter::CloseElement(std::string_view Name) {
 }
 
 std::string kXMLWriter::Indent() const {
+    // A deep tree's indentation grows with the square of its depth: a text that has outgrown
+    // what a save may write is given up here, long before it could exhaust memory.
+    if (Text.size() > MaxTextLength)
+        throw ETooLargeError(ETooLargeError::SaveMessage);
     return std::string(Depth > 0 ? Depth : 0, '\t');
 }
 

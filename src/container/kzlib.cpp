@@ -37,7 +37,7 @@ std::string CompressString(std::string_view S, TCompressCache *Cache) {
     if (S.size() < 5)
         return std::string(S);
     if (S.size() > MaxTextLength)
-        throw ECompressionError();
+        throw ETooLargeError(ETooLargeError::SaveMessage);
     auto Chunks = SplitIntoChunks(S, TChunkingRule{});
     DeflateMissingChunks(S, Chunks);
     return JoinChunks(S, Chunks);
@@ -48,12 +48,12 @@ std::string DecompressString(std::string_view S) {
         return std::string(S);
     const std::uint32_t N = GetLength(S);
     if (N > MaxTextLength)
-        throw EReadError();
+        throw ETooLargeError();
     const std::string_view Stream = S.substr(LengthFieldSize);
     TInflater Inflater;
     z_stream &Z = Inflater.Z;
     Z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(Stream.data()));
-    Z.avail_in = static_cast<uInt>(std::min<std::size_t>(Stream.size(), MaxTextLength));
+    Z.avail_in = static_cast<uInt>(std::min<std::size_t>(Stream.size(), 0xFFFFFFFFu));
 
     // The output grows with what inflate really produces; N only caps it. The first guess
     // is a few times the compressed size, which typical documents fill in one go.

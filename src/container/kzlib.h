@@ -8,19 +8,25 @@
 
 class TCompressCache;
 
+// The largest document text written or read: far beyond any real directory (100 000 records
+// make about 26 MB), small enough that a file declaring more is refused before memory goes.
+constexpr std::size_t MaxTextLength = 256u << 20;
+
 // Compressed document: the 4-byte little-endian length N of S, then one zlib stream of S at
 // level 9 (header 0x78 0xDA). The stream is built from chunks of the text that follow its
 // lines; each chunk is deflated on its own (primed with the 32 KiB of text before it) and
 // ends on a byte boundary, so chunks are deflated in parallel and, with a Cache, a chunk
 // whose bytes did not change since the last call is not deflated again.
-// Texts shorter than 5 bytes are returned unchanged. Throws ECompressionError when zlib fails.
+// Texts shorter than 5 bytes are returned unchanged. Throws ECompressionError when zlib fails
+// and ETooLargeError (SaveMessage) for a text longer than MaxTextLength.
 std::string CompressString(std::string_view S, TCompressCache *Cache = nullptr);
 
 // The inverse: exactly N bytes inflated from the stream after the length field; any valid
 // zlib stream is accepted. Texts shorter than 5 bytes are returned unchanged.
 // Throws ECompressionError on a damaged stream, EReadError when it yields fewer than N
-// bytes, EDecompressionError when the inflater cannot start. N never drives an allocation
-// larger than what inflate really produces.
+// bytes, EDecompressionError when the inflater cannot start, ETooLargeError when N is above
+// MaxTextLength. N never drives an allocation larger than what inflate really produces, and
+// the output never holds more than 1.5 N bytes while it grows.
 std::string DecompressString(std::string_view S);
 
 // Where chunks end: at the start of a line at least MinChunk bytes into the chunk whose

@@ -1,6 +1,7 @@
 #include "directory/directory_file.h"
 #include "directory/document_encoding.h"
 #include <QFile>
+#include <new>
 
 namespace {
 
@@ -24,8 +25,10 @@ TLoadOutcome Outcome(TUnsealResult Result) {
 
 } // namespace
 
-TLoadResult LoadDirectory(const QString &FileName, const QString &Password, TDirectoryModel &Model,
-                          IProgress *Progress) {
+namespace {
+
+TLoadResult Load(const QString &FileName, const QString &Password, TDirectoryModel &Model,
+                 IProgress *Progress) {
     kXMLReader Reader;
     if (!Reader.Create(LocalPath(FileName)))
         return {TLoadOutcome::Unreadable, std::nullopt};
@@ -35,6 +38,17 @@ TLoadResult LoadDirectory(const QString &FileName, const QString &Password, TDir
     Reader.Decompress();
     Reader.Data = FromWindows1251(Reader.Data);
     return {TLoadOutcome::Loaded, ReadDirectory(Reader, Model, Progress)};
+}
+
+} // namespace
+
+TLoadResult LoadDirectory(const QString &FileName, const QString &Password, TDirectoryModel &Model,
+                          IProgress *Progress) {
+    try {
+        return Load(FileName, Password, Model, Progress);
+    } catch (const std::bad_alloc &) {
+        throw ETooLargeError(); // what was read is released on the way out
+    }
 }
 
 std::string DocumentBytes(const TDirectoryModel &Model, const TWindowGeometry &Geometry,

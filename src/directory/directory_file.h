@@ -19,7 +19,10 @@ struct TLoadResult {
 };
 
 // file -> unseal -> decompress -> from Windows-1251 -> read into the empty Model.
-// On an exception the nodes read so far stay in Model.
+// On an exception the nodes read so far stay in Model. A file declaring a text longer than
+// MaxTextLength, or memory running out on the way, raises ETooLargeError. Besides the
+// model, the load holds at most about 4 times the text at once.
+
 TLoadResult LoadDirectory(const QString &FileName, const QString &Password, TDirectoryModel &Model,
                           IProgress *Progress = nullptr);
 

@@ -287,7 +287,14 @@ int TDirectoryModel::columnCount(const QModelIndex &) const {
 }
 
 bool TDirectoryModel::hasChildren(const QModelIndex &parent) const {
-    return rowCount(parent) > 0;
+    return rowCount(parent) > 0 && Depth(parent) <= MaxShownDepth - 1;
+}
+
+int TDirectoryModel::Depth(const QModelIndex &Index, int Limit) const {
+    int Levels = 0;
+    for (const TDirNode *N = Node(Index); N && N != FRoot.get() && Levels <= Limit; N = N->Parent)
+        ++Levels;
+    return Levels;
 }
 
 QVariant TDirectoryModel::data(const QModelIndex &index, int role) const {

@@ -74,6 +74,14 @@ public:
     bool IsExpanded(const QModelIndex &Index) const;
     void SetExpanded(const QModelIndex &Index, bool Expanded);
 
+    // The tree view lays out its expanded groups by recursion, so it shows groups down to
+    // this depth (a top-level node has depth 1): hasChildren is false for a deeper group,
+    // which therefore never opens in the view, whatever expands it (a key, a search, a
+    // scroll to a node). Its nodes stay in the model and in the file.
+    static constexpr int MaxShownDepth = 256;
+    // The node's depth, 1 for a top-level node (0 for the root), counted to Limit + 1 at most.
+    int Depth(const QModelIndex &Index, int Limit = MaxShownDepth) const;
+
     // Removes a record node, releasing its record. Does nothing to a group.
     void DeleteRecord(const QModelIndex &Index);
     // Removes a group without children; false (nothing changed) when it has any.

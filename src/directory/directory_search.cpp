@@ -89,11 +89,17 @@ TSearchSnapshot TSearchSnapshot::Take(const TDirNode &Root) {
     std::vector<int> Ids{-1};
     auto GroupId = [&]() {
         if (Ids.back() < 0) {
+            // The innermost levels only: a path per group that holds records would make a
+            // hostile deep tree's snapshot grow with the square of its depth.
+            const std::size_t First =
+                Groups.size() > MaxPathLevels + 1 ? Groups.size() - MaxPathLevels : std::size_t{1};
             QStringList Path;
-            for (std::size_t I = 1; I < Groups.size(); ++I)
+            for (std::size_t I = First; I < Groups.size(); ++I)
                 Path << Groups[I]->Text;
             Ids.back() = static_cast<int>(Snapshot.GroupPaths.size());
-            Snapshot.GroupPaths << Path.join(PathSeparator);
+            const QString Shown = Path.join(PathSeparator);
+            Snapshot.GroupPaths << (First > 1 ? QStringLiteral("…") + PathSeparator + Shown
+                                              : Shown);
             Snapshot.GroupNames << Path.join(QLatin1Char('\n'));
         }
         return Ids.back();

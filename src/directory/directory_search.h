@@ -27,8 +27,11 @@ struct TSearchSnapshot {
         QString Title, Link, Login, Comment;
     };
     std::vector<TRecord> Records;
+    // Only the innermost MaxPathLevels groups of a path are kept (a deeper path starts with
+    // "… / "), so the snapshot stays linear in the size of the tree.
+    static constexpr std::size_t MaxPathLevels = 64;
     QStringList GroupPaths; // "Группа / Подгруппа", one per group that holds records
-    QStringList GroupNames; // the names of that group and all above it, joined by newlines
+    QStringList GroupNames; // the names of that group and those above it, joined by newlines
 
     static TSearchSnapshot Take(const TDirNode &Root);
 };

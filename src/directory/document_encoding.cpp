@@ -78,12 +78,12 @@ void PutReference(std::string &Out, std::size_t &Used, char32_t C, std::size_t R
 }
 
 // Collects output in a small buffer of its own and appends it to Out block by block, so
-// that characters of one to four bytes are written without a call each.
+// that characters of one to four bytes are written without a call each. What is still in the
+// buffer reaches Out only through Flush (a destructor that appended could throw).
 class TStaging {
 public:
     explicit TStaging(std::string &Out) : FOut(Out) {}
     TStaging(const TStaging &) = delete;
-    ~TStaging() { Flush(); }
     // A character from the code page table: its bytes, then their count.
     void PutCharacter(const std::array<char, 4> &Utf8) {
         if (FUsed > sizeof FBuffer - 8)
@@ -259,10 +259,25 @@ void AppendWindows1251(std::string &Out, QStringView Text, TMarkup Markup) {
     Out.resize(Used);
 }
 
+namespace {
+
+// The length of FromWindows1251(Bytes) at most: every byte above 0x7F as its UTF-8 bytes (a
+// reference turns back into no more bytes than it has itself).
+std::size_t Utf8SizeBound(std::string_view Bytes) {
+    const TCodePage &Page = CodePage();
+    std::size_t Size = Bytes.size();
+    for (const char B : Bytes)
+        if (!IsAscii(B))
+            Size += static_cast<std::size_t>(Page.UpperUtf8[B & 0x7F][3]) - 1;
+    return Size;
+}
+
+} // namespace
+
 std::string FromWindows1251(std::string_view Bytes) {
     const TCodePage &Page = CodePage();
     std::string Out;
-    Out.reserve(Bytes.size() + Bytes.size() / 4);
+    Out.reserve(Utf8SizeBound(Bytes)); // never grown; at most 3 bytes for each byte
     TStaging Staged(Out);
     std::size_t I = 0;
     while (I < Bytes.size()) {

@@ -5,6 +5,7 @@
 #include "editing/widgets/record_panel.h"
 #include "editing/widgets/secret_clipboard.h"
 #include "editing/widgets/tree_commands.h"
+#include "editing/widgets/tree_expansion.h"
 #include "editing/widgets/tree_keys.h"
 #include "editing/widgets/tree_search.h"
 #include "shell/about.h"
@@ -294,17 +295,7 @@ void TfrmKeyfold::SetDirectoryEnabled(bool Enabled) {
 }
 
 void TfrmKeyfold::DirectoryLoaded() {
-    RestoreExpanded({});
-}
-
-void TfrmKeyfold::RestoreExpanded(const QModelIndex &Parent) {
-    for (int Row = 0; Row < FModel.rowCount(Parent); ++Row) {
-        const QModelIndex Index = FModel.index(Row, 0, Parent);
-        if (FModel.IsRecord(Index))
-            continue;
-        RestoreExpanded(Index);
-        tvMain->setExpanded(Index, FModel.IsExpanded(Index));
-    }
+    ShowExpandedGroups(tvMain, FModel);
 }
 
 void TfrmKeyfold::SetNodeToolBarsEnabled(bool Enabled) {

@@ -88,7 +88,6 @@ private:
     void aAboutExecute();
     void aSettingsExecute();
     void ApplicationEvents1Hint(const QString &Hint);
-    void RestoreExpanded(const QModelIndex &Parent);
 
     // TFileSessionHost
     TWindowGeometry WindowGeometry() const override;

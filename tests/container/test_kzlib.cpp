@@ -50,10 +50,18 @@ TEST(Zlib, DamagedStreams) {
     // Stream ends before N bytes: a larger N, or the data cut short.
     EXPECT_THROW(DecompressString(WithLength(Text.size() + 1, C.substr(4))), EReadError);
     EXPECT_THROW(DecompressString(C.substr(0, C.size() / 2)), EReadError);
-    // A declared length of 2 GiB or more is refused; a large one with tiny data allocates
-    // only what inflate produces before the data runs out.
-    EXPECT_THROW(DecompressString(WithLength(0x80000000u, C.substr(4))), EReadError);
-    EXPECT_THROW(DecompressString(WithLength(0x7FFFFFFFu, C.substr(4))), EReadError);
+    // A declared length above the largest text is refused before anything is inflated; the
+    // largest one with tiny data allocates only what inflate produces before the data ends.
+    for (const std::uint32_t Huge :
+         {0xFFFFFFFFu, 0x80000000u, 0x7FFFFFFFu, static_cast<std::uint32_t>(MaxTextLength + 1)}) {
+        try {
+            DecompressString(WithLength(Huge, C.substr(4)));
+            ADD_FAILURE() << Huge;
+        } catch (const ETooLargeError &E) {
+            EXPECT_STREQ(E.what(), "Файл повреждён или слишком велик");
+        }
+    }
+    EXPECT_THROW(DecompressString(WithLength(MaxTextLength, C.substr(4))), EReadError);
     try {
         DecompressString(Garbled);
     } catch (const ECompressionError &E) {

@@ -1,12 +1,19 @@
 #include "container/errors.h"
+#include "container/file_io.h"
 #include "container/kxml.h"
 #include "container_helpers.h"
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -65,16 +72,15 @@ TEST(SaveToFile, AFailedWriteLeavesTheOldFileUntouched) {
     const std::string Old = SampleDocument(3000);
     Save(Name, Old);
 
-    // The file size limit makes the write fail half-way, as a full disk would.
+    // The file size limit makes the write fail half-way, as a full disk would; the save
+    // itself keeps the limit's signal from ending the process.
     struct rlimit Saved {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Saved), 0);
-    const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit Small = Saved;
     Small.rlim_cur = 64 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
     EXPECT_THROW(Save(Name, SampleDocument(1 << 20)), EInOutError);
     setrlimit(RLIMIT_FSIZE, &Saved);
-    std::signal(SIGXFSZ, OldHandler);
 
     EXPECT_EQ(ReadFileBytes(Name), Old);
     EXPECT_EQ(EntriesIn(Folder.Path()), 1u); // no temporary file left behind
@@ -92,4 +98,132 @@ TEST(SaveToFile, UnwritablePlaces) {
     } catch (const EInOutError &E) {
         EXPECT_NE(std::string(E.what()).find("missing/a.psw"), std::string::npos);
     }
+}
+
+namespace {
+
+// Runs Body in a child process as the unprivileged user "nobody" (when the tests run as the
+// superuser, who ignores file modes) and returns its exit code; -1 when it did not end.
+int AsNobody(const std::function<int()> &Body) {
+    const pid_t Child = fork();
+    if (Child == 0) {
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(100);
+        int Code = 101;
+        try {
+            Code = Body();
+        } catch (...) {
+        }
+        _exit(Code);
+    }
+    int Status = 0;
+    waitpid(Child, &Status, 0);
+    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+std::string SaveError(const std::string &FileName, const std::string &Bytes) {
+    try {
+        Save(FileName, Bytes);
+    } catch (const EInOutError &E) {
+        return E.what();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(SaveToFile, AReadOnlyFileIsReadButNeverWritten) {
+    TTempFolder Folder;
+    const std::string Name = Folder.File("locked.psw");
+    Save(Name, "kept");
+    ASSERT_EQ(chmod(Name.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(Folder.Path().c_str(), 0777), 0); // the folder itself is writable
+    EXPECT_EQ(AsNobody([&] {
+                  std::string Bytes;
+                  return ReadWholeFile(Name, Bytes, 100) && Bytes == "kept" ? 0 : 1;
+              }),
+              0);
+    EXPECT_NE(SaveError(Name, "lost").find("locked.psw: the file is read-only"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(Name), "kept");
+    EXPECT_EQ(ModeOf(Name), 0444u);
+    EXPECT_EQ(EntriesIn(Folder.Path()), 1u);
+}
+
+TEST(SaveToFile, ALongerFileThanTheLimitIsRefusedUnread) {
+    TTempFolder Folder;
+    WriteFileBytes(Folder.File("big.psw"), std::string(101, 'x'));
+    std::string Bytes = "old";
+    EXPECT_THROW(ReadWholeFile(Folder.File("big.psw"), Bytes, 100), ETooLargeError);
+    EXPECT_TRUE(ReadWholeFile(Folder.File("big.psw"), Bytes, 101));
+}
+
+// Only our own leftovers of this very file go, and only those no running save holds.
+TEST(SaveToFile, TheNextSaveRemovesTemporaryCopiesLeftByACrash) {
+    TTempFolder Folder;
+    const std::string Name = Folder.File("a.psw");
+    Save(Name, "old");
+    const std::vector<std::string> Stale = {".a.psw.keyfold-Ab12Cd", ".a.psw.keyfold-zzzzzz"};
+    const std::vector<std::string> Kept = {
+        ".a.psw.keyfold-Held00", // a save in progress holds its copy
+        ".b.psw.keyfold-Ab12Cd", // another file's
+        ".a.psw.backup",         // not our pattern
+        ".a.psw.keyfold-Ab12C",  // not our pattern
+        "a.psw.keyfold-Ab12Cd",  // not hidden
+    };
+    for (const auto &Each : Stale)
+        WriteFileBytes(Folder.File(Each), "stale secrets");
+    for (const auto &Each : Kept)
+        WriteFileBytes(Folder.File(Each), "someone else's");
+    const int Held = open(Folder.File(Kept[0]).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(Held, LOCK_EX), 0);
+
+    Save(Name, "new");
+    close(Held);
+    EXPECT_EQ(ReadFileBytes(Name), "new");
+    for (const auto &Each : Stale)
+        EXPECT_FALSE(std::filesystem::exists(Folder.File(Each))) << Each;
+    for (const auto &Each : Kept)
+        EXPECT_EQ(ReadFileBytes(Folder.File(Each)), "someone else's") << Each;
+    EXPECT_EQ(EntriesIn(Folder.Path()), 1 + Kept.size());
+}
+
+// A file of several names keeps them all; a file of another owner keeps its owner (written in
+// place when the saver cannot give a new file that owner). Nothing is left beside it.
+TEST(SaveToFile, TheFileKeepsItsIdentity) {
+    TTempFolder Folder;
+    ASSERT_EQ(chmod(Folder.Path().c_str(), 0777), 0);
+    const std::string Name = Folder.File("shared.psw");
+    Save(Name, "old");
+    ASSERT_EQ(link(Name.c_str(), Folder.File("other-name.psw").c_str()), 0);
+    struct stat Before {};
+    ASSERT_EQ(stat(Name.c_str(), &Before), 0);
+    Save(Name, "new and longer");
+    Save(Name, "new");
+    EXPECT_EQ(ReadFileBytes(Folder.File("other-name.psw")), "new");
+    struct stat After {};
+    ASSERT_EQ(stat(Name.c_str(), &After), 0);
+    EXPECT_EQ(After.st_ino, Before.st_ino);
+    EXPECT_EQ(After.st_nlink, 2u);
+    EXPECT_EQ(EntriesIn(Folder.Path()), 2u);
+
+    // Group-writable, owned by the superuser: "nobody" saves through the group.
+    const std::string Foreign = Folder.File("foreign.psw");
+    Save(Foreign, "old");
+    ASSERT_EQ(chown(Foreign.c_str(), geteuid() == 0 ? 0 : geteuid(), 65534), 0);
+    ASSERT_EQ(chmod(Foreign.c_str(), 0660), 0);
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs the superuser to hand the file to another user";
+    EXPECT_EQ(AsNobody([&] {
+                  Save(Foreign, "saved by another user");
+                  return 0;
+              }),
+              0);
+    struct stat Owner {};
+    ASSERT_EQ(stat(Foreign.c_str(), &Owner), 0);
+    EXPECT_EQ(Owner.st_uid, 0u);
+    EXPECT_EQ(Owner.st_gid, 65534u);
+    EXPECT_EQ(Owner.st_mode & 07777, 0660u);
+    EXPECT_EQ(ReadFileBytes(Foreign), "saved by another user");
+    EXPECT_EQ(EntriesIn(Folder.Path()), 3u);
 }

@@ -157,3 +157,21 @@ TEST_F(DirectorySearch, TheRunnerReportsOnlyTheLatestQueryOnTheLatestSnapshot) {
     Settle();
     EXPECT_TRUE(Reported.isEmpty());
 }
+
+// A record at every level of a deep chain: each path keeps its innermost levels only, so the
+// snapshot of a hostile tree grows with its size, not with the square of its depth.
+TEST(DirectorySearchDepth, PathsKeepTheirInnermostLevels) {
+    TDirectoryModel Deep;
+    QModelIndex Group;
+    QStringList Names;
+    for (int Level = 1; Level <= 100; ++Level) {
+        Names << QStringLiteral("g%1").arg(Level);
+        Group = Deep.AddGroup(Group, Names.last());
+        AddRecord(Deep, Group, "r", "", "", "", "");
+    }
+    const TSearchSnapshot Snapshot = TSearchSnapshot::Take(Deep.Root());
+    ASSERT_EQ(Snapshot.GroupPaths.size(), 100);
+    EXPECT_EQ(Snapshot.GroupPaths[63], Names.mid(0, 64).join(" / "));
+    EXPECT_EQ(Snapshot.GroupPaths[99], "… / " + Names.mid(36).join(" / "));
+    EXPECT_EQ(Snapshot.GroupNames[99], Names.mid(36).join('\n'));
+}

@@ -2,6 +2,7 @@
 #include "directory/directory_model.h"
 #include "directory/widgets/command.h"
 #include "editing/widgets/record_panel.h"
+#include "editing/widgets/tree_expansion.h"
 #include "editing/widgets/tree_selection.h"
 #include <QKeyEvent>
 #include <QTreeView>
@@ -18,6 +19,11 @@ bool TTreeKeys::KeyPress(int Key, Qt::KeyboardModifiers Modifiers) {
     Modifiers &= ~Qt::KeypadModifier;
     const QModelIndex Node = SelectedNode(FTree);
     const bool Record = FModel.IsRecord(Node);
+    if (Key == Qt::Key_Asterisk && (Modifiers & ~Qt::ShiftModifier) == 0) {
+        // The view's own would open every level below, however deep.
+        ExpandSubtree(FTree, FModel, Node);
+        return true;
+    }
     if (Modifiers == Qt::ControlModifier) {
         const char *Command = Key == Qt::Key_C   ? "aPasswordCopy"
                               : Key == Qt::Key_B ? "aLoginCopy"

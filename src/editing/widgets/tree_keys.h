@@ -4,7 +4,8 @@
 // Enter edits a record (aRecordEdit) or opens and closes a group; Delete deletes the node
 // (aRecordDelete, aGroupDelete); Insert adds a record to the selected group, or beside the
 // selected record (aRecordAdd); Ctrl+C copies the record's password (aPasswordCopy), Ctrl+B
-// its login (aLoginCopy), Ctrl+U opens its link (aOpenLink). F2 is the tree's own rename key.
+// its login (aLoginCopy), Ctrl+U opens its link (aOpenLink); * opens the selected group and
+// the groups below it, down to the depth the view shows. F2 is the tree's own rename key.
 #include <QObject>
 
 class QTreeView;

@@ -1,0 +1,106 @@
+// The real main window on hostile and unusual files: a tree far deeper than the view can lay
+// out, and a file the user may not write.
+#include "editing/widgets/tree_selection.h"
+#include "hostile_documents.h"
+#include "shell_helpers.h"
+#include <QTest>
+#include <QTreeView>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int Levels = 200000;
+
+// The groups of the chain from the top that the view shows open.
+int OpenLevels(const QTreeView *Tree) {
+    int Open = 0;
+    for (QModelIndex I = Tree->model()->index(0, 0); I.isValid() && Tree->isExpanded(I);
+         I = Tree->model()->index(0, 0, I))
+        ++Open;
+    return Open;
+}
+
+// The rows the view has laid out, from the top.
+int ShownRows(const QTreeView *Tree) {
+    int Rows = 0;
+    for (QModelIndex I = Tree->model()->index(0, 0); I.isValid(); I = Tree->indexBelow(I))
+        ++Rows;
+    return Rows;
+}
+
+} // namespace
+
+class TestHostileFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { IsolateSettings(); }
+
+    // The view lays expanded groups out by recursion: 200 000 open levels overflowed the
+    // stack at the open, at "*" and at a jump to the deepest record. The window opens, shows
+    // the chain down to its bound, and a save that cannot be written says why.
+    void ADeepTreeNeverCrashesTheWindow() {
+        TWindowFixture F;
+        F.Window->show();
+        const QString File = F.Path(QStringLiteral("deep.psw"));
+        WriteSealedFile(File, QStringLiteral("abcd"), DeepDocument(Levels));
+        const QByteArray Before = FileBytes(File);
+        F.OpenFile(File, QStringLiteral("abcd"));
+        QVERIFY(F.Session().FileOpen());
+        QTreeView *Tree = F.Window->Tree();
+        QCOMPARE(OpenLevels(Tree), TDirectoryModel::MaxShownDepth - 1);
+        QCOMPARE(ShownRows(Tree), TDirectoryModel::MaxShownDepth);
+
+        TDirectoryModel &Model = F.Window->Model();
+        const QModelIndex Top = Model.index(0, 0);
+        Tree->collapse(Top);
+        SelectNode(Tree, Top);
+        F.Window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(F.Window.get()));
+        Tree->setFocus();
+        QTest::keyClick(Tree, Qt::Key_Asterisk);
+        QCOMPARE(OpenLevels(Tree), TDirectoryModel::MaxShownDepth - 1);
+
+        QModelIndex Deepest = Top;
+        while (Model.rowCount(Deepest) > 0)
+            Deepest = Model.index(0, 0, Deepest);
+        QVERIFY(Model.IsRecord(Deepest));
+        // The tree scrolls to its new current node, opening every group above it: the view
+        // still lays out no more than it can.
+        SelectNode(Tree, Deepest);
+        QTest::qWait(50);
+        QCOMPARE(ShownRows(Tree), TDirectoryModel::MaxShownDepth);
+        QVERIFY(Model.IsExpanded(Model.index(0, 0, Top))); // the saved state is kept
+
+        // Saved with indentation, 200 000 levels would make tens of gigabytes of text.
+        F.Window->Command(QStringLiteral("aSave"))->trigger();
+        QCOMPARE(F.Dialogs.Asked(QStringLiteral("Exception")),
+                 QStringList({"Каталог слишком велик: текст документа больше 256 МБ."}));
+        QVERIFY(F.Session().FileOpen());
+        QCOMPARE(FileBytes(File), Before);
+    }
+
+    // A read-only file opens; the first save fails through the usual error route saying so,
+    // and the directory stays open.
+    void AReadOnlyFileOpensAndItsSaveSaysWhyItFails() {
+        TWindowFixture F;
+        const QString File = F.Path(QStringLiteral("readonly.psw"));
+        F.CreateFile(File, QStringLiteral("abcd"));
+        F.Window->Command(QStringLiteral("aClose"))->trigger();
+        QVERIFY(chmod(QFile::encodeName(File).constData(), 0444) == 0);
+        const QByteArray Before = FileBytes(File);
+        F.OpenFile(File, QStringLiteral("abcd"));
+        QVERIFY(F.Session().FileOpen());
+        QCOMPARE(F.TopLevel(), QStringList({QStringLiteral("Новая группа")}));
+        F.Window->Command(QStringLiteral("aSave"))->trigger();
+        const QStringList Errors = F.Dialogs.Asked(QStringLiteral("Exception"));
+        QCOMPARE(Errors.size(), 1);
+        QVERIFY2(Errors.first().endsWith(QStringLiteral("readonly.psw: the file is read-only.")),
+                 qPrintable(Errors.first()));
+        QVERIFY(F.Session().FileOpen());
+        QCOMPARE(F.TopLevel(), QStringList({QStringLiteral("Новая группа")}));
+        QCOMPARE(FileBytes(File), Before);
+    }
+};
+
+QTEST_MAIN(TestHostileFiles)
+#include "tst_hostile_files.moc"
