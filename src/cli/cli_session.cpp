@@ -47,8 +47,10 @@ int ChangeDirectory(const TArgs &Args, const std::function<void(TCliSession &)> 
 QString AskNewMasterPassword(TPasswordInput &Input, const QString &FirstPrompt, int Format) {
     const QString First = Input.Ask(FirstPrompt);
     if (Format == 1 && !IsWindows1251(First))
-        throw Failure(QStringLiteral("Пароль может состоять только из символов кодировки "
-                                     "Windows-1251 (латиница, кириллица, цифры, знаки)."));
+        throw Failure(
+            QStringLiteral("Пароль может состоять только из символов кодировки "
+                           "Windows-1251 (латиница, кириллица, цифры, знаки). Любые символы "
+                           "допускает усиленная защита: --format 2."));
     if (First.toUcs4().size() < 4)
         throw Failure(QStringLiteral("Слишком короткий пароль!"));
     if (Input.Ask(QStringLiteral("Подтвердите пароль:")) != First)

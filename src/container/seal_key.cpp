@@ -8,7 +8,7 @@
 bool KdfCostAccepted(const TKdfCost &Cost) {
     return Cost.OpsLimit >= MinKdfCost.OpsLimit && Cost.OpsLimit <= MaxKdfCost.OpsLimit &&
            Cost.MemLimit >= MinKdfCost.MemLimit && Cost.MemLimit <= MaxKdfCost.MemLimit &&
-           Cost.MemLimit % 1024 == 0;
+           Cost.MemLimit % 1024 == 0 && Cost.MemLimit * Cost.OpsLimit <= MaxKdfWork;
 }
 
 void RequireSodium() {

@@ -16,19 +16,24 @@ struct TKdfCost {
 };
 
 // What a reader accepts: a header outside these bounds is refused before any derivation, so
-// a hostile file cannot make the reader allocate or compute without bound. The fuzz build
+// a hostile file cannot make the reader allocate or compute without bound. Besides each
+// limit, their product (memory times passes, the work) is bounded. The fuzz build
 // (KEYFOLD_LOW_COST_KDF) lowers them, and the cost of new keys, so that it can run.
 #ifdef KEYFOLD_LOW_COST_KDF
 inline constexpr TKdfCost MinKdfCost{1, 8u << 10};
 inline constexpr TKdfCost MaxKdfCost{2, 64u << 10};
+inline constexpr std::uint64_t MaxKdfWork = 128u << 10;
 inline constexpr TKdfCost DefaultKdfCost{1, 8u << 10};
 #else
 inline constexpr TKdfCost MinKdfCost{1, 8u << 20};
-inline constexpr TKdfCost MaxKdfCost{10, 1u << 30};
-// 64 MiB and the passes that take about half a second on a two-core machine of 2024.
-inline constexpr TKdfCost DefaultKdfCost{5, 64u << 20};
+inline constexpr TKdfCost MaxKdfCost{32, 1u << 30};
+inline constexpr std::uint64_t MaxKdfWork = std::uint64_t(8) << 30; // e.g. 1 GiB, 8 passes
+// 64 MiB, and the passes that take about half a second on one core of a two-core machine
+// (the Unlock benchmark).
+inline constexpr TKdfCost DefaultKdfCost{10, 64u << 20};
 #endif
-// Whether a reader accepts Cost (both limits within bounds, the memory in whole KiB).
+// Whether a reader accepts Cost (each limit and the work within bounds, the memory in whole
+// KiB).
 bool KdfCostAccepted(const TKdfCost &Cost);
 
 using TKdfSalt = std::array<unsigned char, 16>;

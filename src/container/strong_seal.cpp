@@ -33,7 +33,8 @@ std::string Refusal() {
            std::to_string(MinKdfCost.MemLimit >> 10) + " до " +
            std::to_string(MaxKdfCost.MemLimit >> 10) + " КиБ, проходов от " +
            std::to_string(MinKdfCost.OpsLimit) + " до " + std::to_string(MaxKdfCost.OpsLimit) +
-           ") или неизвестным способом: файл повреждён или создан более новой программой";
+           ", память на проходы не более " + std::to_string(MaxKdfWork >> 10) +
+           " КиБ) или неизвестным способом: файл повреждён или создан более новой программой";
 }
 
 } // namespace

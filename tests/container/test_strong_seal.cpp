@@ -112,6 +112,10 @@ TEST(StrongSeal, TamperedFilesAreRefused) {
         {"memory past the bound", Put(File, 11, LittleEndian64(MaxKdfCost.MemLimit + 1024)),
          Refused},
         {"memory of 2^63", Put(File, 11, LittleEndian64(1ull << 63)), Refused},
+        {"most memory, too many passes",
+         Put(Put(File, 7, LittleEndian32(MaxKdfWork / MaxKdfCost.MemLimit + 1)), 11,
+             LittleEndian64(MaxKdfCost.MemLimit)),
+         Refused},
         {"memory not whole KiB", Put(File, 11, LittleEndian64(MinKdfCost.MemLimit + 1)), Refused},
         {"salt", Flip(File, 19), Wrong},
         {"last salt byte", Flip(File, 34), Wrong},
@@ -161,7 +165,9 @@ TEST(StrongSeal, TamperedFilesAreRefused) {
 TEST(StrongSeal, HeaderBoundsAndDerivation) {
     EXPECT_TRUE(KdfCostAccepted(DefaultKdfCost));
     EXPECT_TRUE(KdfCostAccepted(MinKdfCost));
-    EXPECT_TRUE(KdfCostAccepted(MaxKdfCost));
+    EXPECT_TRUE(KdfCostAccepted({MaxKdfCost.OpsLimit, MaxKdfWork / MaxKdfCost.OpsLimit}));
+    EXPECT_TRUE(KdfCostAccepted({MaxKdfWork / MaxKdfCost.MemLimit, MaxKdfCost.MemLimit}));
+    EXPECT_FALSE(KdfCostAccepted(MaxKdfCost)); // each limit at its bound: too much work
     EXPECT_THROW(TSealKey::Strong("x", TKdfCost{MaxKdfCost.OpsLimit + 1, MaxKdfCost.MemLimit}),
                  EProtectionError);
     // Every byte of the password counts, and the same salt and cost give the same key.
