@@ -163,8 +163,9 @@ void BM_Save(benchmark::State &State) {
         TClock::Wall);
 }
 
-// One record's password edited, then saved through the warm cache of the open file.
-void BM_EditSave(benchmark::State &State) {
+// One record's password edited, then saved through the warm cache of the open file, sealed in
+// Format with the key kept since the file opened (version 2 derives it once, before timing).
+void BM_EditSave(benchmark::State &State, int Format) {
     const TPrepared &P = Prepared(static_cast<int>(State.range(0)));
     static QTemporaryDir Folder;
     const QString FileName = Folder.filePath(QString("edit-%1.psw").arg(State.range(0)));
@@ -172,7 +173,8 @@ void BM_EditSave(benchmark::State &State) {
     auto Model = ReadModel(P.Document);
     const std::size_t Loaded = HeapInUse();
     TSaveCache Cache;
-    SaveDirectory(FileName, BenchPassword, *Model, {}, nullptr, &Cache);
+    const TSealKey Key = NewSealKey(BenchPassword, Format);
+    SaveDirectory(FileName, Key, *Model, {}, nullptr, &Cache);
     const std::size_t Saved = HeapInUse();
     State.counters["size_to_one_pass"] = static_cast<double>(QFile(FileName).size()) /
                                          static_cast<double>(FloorSave(P.Document).size());
@@ -187,9 +189,8 @@ void BM_EditSave(benchmark::State &State) {
     for (auto _ : State) {
         TPasswordRecord &R = *Records[Random() % Records.size()];
         R.Password = R.Password.left(15) + QChar(u'A' + static_cast<char16_t>(Random() % 26));
-        Times.push_back(
-            Seconds([&] { SaveDirectory(FileName, BenchPassword, *Model, {}, nullptr, &Cache); },
-                    TClock::Wall));
+        Times.push_back(Seconds([&] { SaveDirectory(FileName, Key, *Model, {}, nullptr, &Cache); },
+                                TClock::Wall));
         Reused += Cache.LastReusedNodes();
         Deflated += Cache.LastDeflatedChunks();
         ++Saves;
@@ -232,9 +233,14 @@ BENCHMARK(BM_LoadPeak)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Name("Load")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Name("Save")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EditSave)
+BENCHMARK_CAPTURE(BM_EditSave, Compatible, 1)
     ->Name("EditSave")
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EditSave, Strong, 2)
+    ->Name("EditSaveV2")
+    ->Arg(1000)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);

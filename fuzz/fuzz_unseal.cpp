@@ -1,12 +1,15 @@
 // Any bytes through the read side: unseal with a fixed password, inflate, read every element.
 // The first byte picks where the bytes enter, so that mutations reach every stage:
-//   0: the bytes are a sealed file;
+//   0: the bytes are a sealed file of any version;
 //   1: the bytes are sealed first (a compressed document behind a valid seal);
+//   4: the same with the strong seal (version 2), which must open again with the password.
 //   2: the bytes are a plain document text;
 //   3: the bytes are two texts compressed one after the other with one cache of tiny
 //      chunks, the second handed over in two steps as it would be while written; it must
 //      come back exactly, whatever was reused from the first.
-// Damage may raise the container's named exceptions; nothing else may go wrong.
+// Damage may raise the container's named exceptions; nothing else may go wrong. The fuzz build
+// keys version 2 at a tiny cost (KEYFOLD_LOW_COST_KDF), so that each input derives in
+// microseconds; the bounds a header must keep are lowered alike.
 #include "container/compress_run.h"
 #include "container/errors.h"
 #include "container/kxml.h"
@@ -24,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     const std::string Bytes(reinterpret_cast<const char *>(Data) + 1, Size - 1);
     kXMLReader Reader;
     try {
-        switch (Data[0] % 4) {
+        switch (Data[0] % 5) {
         case 0:
             Reader.CreateFromData(Bytes);
             if (Reader.Unseal(Password) != TUnsealResult::Unsealed)
@@ -44,6 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
         case 2:
             Reader.CreateFromData(Bytes);
             break;
+        case 4: {
+            static const TSealKey Key = TSealKey::Strong(Password);
+            kXMLWriter Writer;
+            Writer.Text = Bytes;
+            Writer.Seal(Key);
+            Reader.CreateFromData(Writer.Text);
+            TSealKey Opened;
+            if (Reader.Unseal(Password, Opened) != TUnsealResult::Unsealed ||
+                Reader.Data != Bytes || Opened.Salt() != Key.Salt())
+                __builtin_trap(); // a strong seal that does not open again
+            Reader.Decompress();
+            break;
+        }
         default: {
             TCompressCache Cache(TChunkingRule{16, 3, 64});
             const std::size_t Half = Bytes.size() / 2;

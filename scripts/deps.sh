@@ -2,7 +2,7 @@
 # Installs the Debian packages Keyfold needs to build, test and run, when any is missing.
 set -euo pipefail
 PKGS="cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
- zlib1g-dev libssl-dev openssl libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+ zlib1g-dev libssl-dev openssl libsodium-dev libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
  python3 fonts-dejavu-core desktop-file-utils dpkg-dev file dbus-daemon"
 missing=""
 for p in $PKGS; do

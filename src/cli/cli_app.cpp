@@ -16,6 +16,13 @@ TOptionSyntax Opt(const char *Long, char Short, const char *ValueName, const cha
             QString::fromUtf8(ValueName), QString::fromUtf8(Help)};
 }
 
+// --format N of create and passwd.
+TOptionSyntax FormatOpt(const char *Default) {
+    return {QStringLiteral("format"), QChar(), QStringLiteral("N"),
+            QStringLiteral("защита: 1 — совместимая, 2 — усиленная; ") +
+                QString::fromUtf8(Default)};
+}
+
 // The options of add and edit (edit puts --title in front).
 std::vector<TOptionSyntax> RecordOptions(std::vector<TOptionSyntax> Options) {
     Options.push_back(Opt("link", 0, "U", "ссылка"));
@@ -36,7 +43,7 @@ std::vector<TCommandSyntax> MakeCommands() {
         {"create",
          "Создаёт новый файл с одной группой «Новая группа»; мастер-пароль спрашивается дважды.",
          {Arg("FILE")},
-         {Opt("force", 0, "", "заменить существующий файл")},
+         {Opt("force", 0, "", "заменить существующий файл"), FormatOpt("по умолчанию 1")},
          RunCreate},
         {"ls",
          "Показывает группы (с / в конце) и записи группы в сохранённом порядке.",
@@ -80,8 +87,13 @@ std::vector<TCommandSyntax> MakeCommands() {
         {"passwd",
          "Меняет мастер-пароль файла (старый один раз, новый дважды).",
          {Arg("FILE")},
-         {},
+         {FormatOpt("по умолчанию как у файла")},
          RunPasswd},
+        {"info",
+         "Показывает защиту файла (version=, для версии 2 её параметры), не спрашивая пароль.",
+         {Arg("FILE")},
+         {},
+         RunInfo},
         {"generate",
          "Генерирует пароли (по умолчанию 10 символов из букв и цифр).",
          {},

@@ -16,5 +16,6 @@ int RunMkdir(const TArgs &Args);
 int RunRmdir(const TArgs &Args);
 int RunMv(const TArgs &Args);
 int RunPasswd(const TArgs &Args);
+int RunInfo(const TArgs &Args);
 int RunGenerate(const TArgs &Args);
 int RunExport(const TArgs &Args);

@@ -65,12 +65,13 @@ int RunCreate(const TArgs &Args) {
     if (Info.exists() && !Args.Has(QStringLiteral("force")))
         throw Failure(QStringLiteral("Файл %1 уже существует; чтобы заменить его, укажите --force")
                           .arg(FileName));
+    const int Format = FormatOption(Args, 1);
     TPasswordInput Input;
     const QString Password =
-        AskNewMasterPassword(Input, QStringLiteral("Введите мастер пароль для файла:"));
+        AskNewMasterPassword(Input, QStringLiteral("Введите мастер пароль для файла:"), Format);
     TDirectoryModel Model;
     Model.AddGroup(QModelIndex(), NewGroupName);
-    SaveDirectory(FileName, Password, Model, TWindowGeometry{});
+    SaveDirectory(FileName, NewSealKey(Password, Format), Model, TWindowGeometry{});
     return ExitSuccess;
 }
 
@@ -159,11 +160,15 @@ int RunMv(const TArgs &Args) {
 }
 
 int RunPasswd(const TArgs &Args) {
+    FormatOption(Args, 1); // a wrong value is refused before any password is asked
     return ChangeDirectory(
         Args,
-        [](TCliSession &Session) {
-            Session.SetMasterPassword(
-                AskNewMasterPassword(Session.Input(), QStringLiteral("Введите новый пароль:")));
+        [&Args](TCliSession &Session) {
+            const int Format = FormatOption(Args, Session.FileFormat());
+            Session.SetMasterPassword(AskNewMasterPassword(Session.Input(),
+                                                           QStringLiteral("Введите новый пароль:"),
+                                                           Format),
+                                      Format);
         },
         QStringLiteral("Введите старый пароль:"));
 }

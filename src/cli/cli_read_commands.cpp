@@ -1,9 +1,12 @@
-// Commands that only read: ls, show, search, export, and generate, which reads no file.
+// Commands that only read: ls, show, search, export, info (which asks no password), and
+// generate, which reads no file.
 #include "cli/cli_commands.h"
 #include "cli/cli_error.h"
 #include "cli/cli_generator.h"
 #include "cli/cli_path.h"
 #include "cli/cli_session.h"
+#include "container/strong_seal.h"
+#include <QFile>
 #include <cstdio>
 #include <vector>
 
@@ -136,5 +139,24 @@ int RunGenerate(const TArgs &Args) {
     const int Count = Args.IntValue(QStringLiteral("count"), 1, 1, 100);
     for (int I = 0; I < Count; ++I)
         PrintOut(GenerateFromOptions(Args) + QLatin1Char('\n'));
+    return ExitSuccess;
+}
+
+int RunInfo(const TArgs &Args) {
+    const QString FileName = Args.Positional(0);
+    kXMLReader Reader;
+    if (!Reader.Create(QFile::encodeName(FileName).toStdString()))
+        throw Failure(QStringLiteral("Не удалось прочитать файл ") + FileName);
+    const int Version = Reader.SealVersion();
+    if (Version == 0)
+        throw Failure(QStringLiteral("%1 — не файл паролей Keyfold").arg(FileName));
+    QString Info = QStringLiteral("version=%1\n").arg(Version);
+    if (Version == 2) {
+        const TStrongHeader Header = ReadStrongHeader(Reader.Data);
+        Info += QStringLiteral("kdf=argon2id\nmemlimit=%1\nopslimit=%2\ncipher=xchacha20poly1305\n")
+                    .arg(Header.Cost.MemLimit)
+                    .arg(Header.Cost.OpsLimit);
+    }
+    PrintOut(Info);
     return ExitSuccess;
 }

@@ -7,6 +7,7 @@ TCliSession::TCliSession(const QString &FileName, const QString &Prompt)
     switch (Result.Outcome) {
     case TLoadOutcome::Loaded:
         FGeometry = Result.Geometry.value_or(TWindowGeometry{});
+        FKey = Result.Key;
         return;
     case TLoadOutcome::Unreadable:
         throw Failure(QStringLiteral("Не удалось прочитать файл ") + FFileName);
@@ -19,8 +20,13 @@ TCliSession::TCliSession(const QString &FileName, const QString &Prompt)
     throw Failure(QStringLiteral("Неверный пароль!"));
 }
 
+void TCliSession::SetMasterPassword(const QString &Password, int Format) {
+    FPassword = Password;
+    FKey = NewSealKey(Password, Format);
+}
+
 void TCliSession::Save() {
-    SaveDirectory(FFileName, FPassword, FModel, FGeometry);
+    SaveDirectory(FFileName, FKey, FModel, FGeometry);
 }
 
 QByteArray TCliSession::DocumentText() const {
@@ -38,14 +44,20 @@ int ChangeDirectory(const TArgs &Args, const std::function<void(TCliSession &)> 
     return ExitSuccess;
 }
 
-QString AskNewMasterPassword(TPasswordInput &Input, const QString &FirstPrompt) {
+QString AskNewMasterPassword(TPasswordInput &Input, const QString &FirstPrompt, int Format) {
     const QString First = Input.Ask(FirstPrompt);
-    if (!IsWindows1251(First))
-        throw Failure(QStringLiteral("Пароль может состоять только из символов кодировки "
-                                     "Windows-1251 (латиница, кириллица, цифры, знаки)."));
-    if (PasswordBytes(First).size() < 4)
+    if (Format == 1 && !IsWindows1251(First))
+        throw Failure(
+            QStringLiteral("Пароль может состоять только из символов кодировки "
+                           "Windows-1251 (латиница, кириллица, цифры, знаки). Любые символы "
+                           "допускает усиленная защита: --format 2."));
+    if (First.toUcs4().size() < 4)
         throw Failure(QStringLiteral("Слишком короткий пароль!"));
     if (Input.Ask(QStringLiteral("Подтвердите пароль:")) != First)
         throw Failure(QStringLiteral("Введённые пароли не совпали!"));
     return First;
+}
+
+int FormatOption(const TArgs &Args, int Default) {
+    return Args.IntValue(QStringLiteral("format"), Default, 1, 2);
 }

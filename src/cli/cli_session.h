@@ -17,7 +17,10 @@ public:
     TDirectoryModel &Model() { return FModel; }
     const TDirNode &Root() const { return FModel.Root(); }
     const TWindowGeometry &Geometry() const { return FGeometry; }
-    void SetMasterPassword(const QString &Password) { FPassword = Password; }
+    // The new master password; the file is sealed in Format (1 or 2) from then on.
+    void SetMasterPassword(const QString &Password, int Format);
+    // The version of the file's seal as it was read, or as SetMasterPassword chose.
+    int FileFormat() const { return FKey.Version(); }
 
     // Writes the directory to the file it came from.
     void Save();
@@ -28,6 +31,7 @@ private:
     TPasswordInput FInput;
     QString FFileName;
     QString FPassword;
+    TSealKey FKey; // derived once: at the load, or for a new password
     TDirectoryModel FModel;
     TWindowGeometry FGeometry;
 };
@@ -37,6 +41,10 @@ private:
 int ChangeDirectory(const TArgs &Args, const std::function<void(TCliSession &)> &Change,
                     const QString &Prompt = QStringLiteral("Введите пароль:"));
 
-// Asks for a new master password twice with the program's rules (Windows-1251 only, at least
-// four characters, both entries equal); throws a failure with the program's message.
-QString AskNewMasterPassword(TPasswordInput &Input, const QString &FirstPrompt);
+// Asks for a new master password twice with the program's rules (Windows-1251 only for a file
+// of version 1, at least four characters, both entries equal); throws a failure with the
+// program's message.
+QString AskNewMasterPassword(TPasswordInput &Input, const QString &FirstPrompt, int Format);
+
+// The value of --format: 1 (compatible protection) or 2 (strong), Default when absent.
+int FormatOption(const TArgs &Args, int Default);

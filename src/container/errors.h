@@ -16,6 +16,14 @@ public:
     EAESError() : EKeyfoldError("Invalid buffer size for decryption") {}
 };
 
+// The strong protection (version 2) cannot be used on a file: its header names a method this
+// program does not know or a key derivation cost outside the accepted bounds, or the
+// derivation itself failed (memory short). The text says which, in the user's words.
+class EProtectionError : public EKeyfoldError {
+public:
+    using EKeyfoldError::EKeyfoldError;
+};
+
 // A stream block read or write came up short ("Stream read error" / "Stream write error").
 class EStreamError : public EKeyfoldError {
 public:

@@ -9,6 +9,7 @@
 //   Unseal returns NotSealed or WrongPassword   -> "Неверный пароль!" under "Ошибка!"
 // Damage raises the named exceptions of errors.h.
 #include "container/kzlib.h"
+#include "container/seal_key.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,6 +34,9 @@ public:
     void Compress(TCompressCache *Cache = nullptr);
     // Text := "kxml" 0x01 CRC-32(Text) EncryptWithPassword(Text, Password).
     void Seal(std::string_view Password);
+    // Seals with a kept key: version 1 as above, version 2 as strong_seal.h describes (a
+    // fresh nonce every time).
+    void Seal(const TSealKey &Key);
     // Replaces FileName through ReplaceFileAtomically (file_io.h): a temporary file in the
     // same folder, flushed and renamed over the old one; on a failure EInOutError is raised.
     // A new file is created owner-only (0600); an existing file keeps its mode, owner, group
@@ -47,8 +51,9 @@ public:
 enum class TUnsealResult {
     Unsealed,       // Data now holds the compressed document C
     NotSealed,      // no "kxml" magic
-    UnknownVersion, // version byte 2 or greater
-    WrongPassword,  // CRC mismatch, or a declared length that cannot fit (damaged)
+    UnknownVersion, // version byte 3 or greater
+    WrongPassword,  // CRC mismatch, or a declared length that cannot fit (damaged); for
+                    // version 2 anything that fails authentication
 };
 
 class kXMLReader {
@@ -60,8 +65,15 @@ public:
     void CreateFromData(std::string Text);
 
     // Checks and decrypts the seal. Raises EReadError (4-12 bytes) and EAESError (bad block
-    // size) as described for damaged files; other refusals are outcomes.
+    // size) as described for damaged files; other refusals are outcomes. Password is taken
+    // as it is: its Windows-1251 bytes for version 1, UTF-8 for version 2 (SealVersion tells).
+    // A version-2 header out of bounds raises EProtectionError; a header cut short EReadError.
     TUnsealResult Unseal(std::string_view Password);
+    // The same; when unsealed, Key receives the key that seals this file again.
+    TUnsealResult Unseal(std::string_view Password, TSealKey &Key);
+    // 1 or 2 for a sealed file of that version (a version byte of 0 is read as 1), the byte
+    // itself when 3 or greater; 0 when Data is not sealed.
+    int SealVersion() const;
     // Data := DecompressString(Data); Position unchanged.
     void Decompress();
 

@@ -5,6 +5,8 @@
 #include "container/kxml.h"
 #include "container/kzlib.h"
 #include "container/strep.h"
+#include "container/strong_seal.h"
+#include <algorithm>
 
 namespace {
 
@@ -89,10 +91,28 @@ void kXMLReader::CreateFromData(std::string Text) {
     FNoQuoteFrom = std::string::npos;
 }
 
-TUnsealResult kXMLReader::Unseal(std::string_view Password) {
+int kXMLReader::SealVersion() const {
     if (Data.size() < 4 || Data.compare(0, 4, "kxml") != 0)
+        return 0;
+    return Data.size() >= 5 ? std::max(1, static_cast<int>(static_cast<unsigned char>(Data[4])))
+                            : 1;
+}
+
+TUnsealResult kXMLReader::Unseal(std::string_view Password) {
+    TSealKey Unused;
+    return Unseal(Password, Unused);
+}
+
+TUnsealResult kXMLReader::Unseal(std::string_view Password, TSealKey &Key) {
+    const int Version = SealVersion();
+    if (Version == 0)
         return TUnsealResult::NotSealed;
-    if (Data.size() >= 5 && static_cast<unsigned char>(Data[4]) >= 2)
+    if (Version == 2) {
+        std::optional<std::string> C = UnsealStrong(Data, Password, Key);
+        Data = C ? std::move(*C) : std::string();
+        return C ? TUnsealResult::Unsealed : TUnsealResult::WrongPassword;
+    }
+    if (Version >= 3)
         return TUnsealResult::UnknownVersion;
     if (Data.size() < HeaderSize)
         throw EReadError();
@@ -106,8 +126,10 @@ TUnsealResult kXMLReader::Unseal(std::string_view Password) {
         Data = DecryptWithPassword(std::string_view(Data).substr(9), Password);
         if (!StringCRC32(Data, Crc))
             throw EKeyfoldError("CRC-32 table self-check failed");
-        if (Crc == StoredCrc)
+        if (Crc == StoredCrc) {
+            Key = TSealKey::Compatible(Password);
             return TUnsealResult::Unsealed;
+        }
     }
     Data.clear();
     return TUnsealResult::WrongPassword;

@@ -4,6 +4,8 @@
 #include "container/file_io.h"
 #include "container/kxml.h"
 #include "container/kzlib.h"
+#include "container/strong_seal.h"
+#include <algorithm>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -67,7 +69,18 @@ void kXMLWriter::Compress(TCompressCache *Cache) {
 }
 
 void kXMLWriter::Seal(std::string_view Password) {
-    const TAESKey128 Key = KeyFromPassword(Password);
+    Seal(TSealKey::Compatible(Password));
+}
+
+void kXMLWriter::Seal(const TSealKey &SealKey) {
+    if (SealKey.Version() == 2) {
+        Text = SealStrong(Text, SealKey);
+        return;
+    }
+    if (SealKey.Version() != 1)
+        throw EKeyfoldError("No key to seal with");
+    TAESKey128 Key;
+    std::copy_n(SealKey.Bytes(), Key.size(), Key.begin());
     constexpr std::size_t Header = 9; // "kxml", the version, the CRC-32
     std::string Sealed(Header + EncryptedSize(Text.size()), '\0');
     auto *Blocks = reinterpret_cast<unsigned char *>(Sealed.data()) + Header + 4;

@@ -31,13 +31,16 @@ TLoadResult Load(const QString &FileName, const QString &Password, TDirectoryMod
                  IProgress *Progress) {
     kXMLReader Reader;
     if (!Reader.Create(LocalPath(FileName)))
-        return {TLoadOutcome::Unreadable, std::nullopt};
-    const TLoadOutcome Unsealed = Outcome(Reader.Unseal(PasswordBytes(Password)));
-    if (Unsealed != TLoadOutcome::Loaded)
-        return {Unsealed, std::nullopt};
+        return {TLoadOutcome::Unreadable, std::nullopt, {}};
+    TLoadResult Result;
+    Result.Outcome = Outcome(
+        Reader.Unseal(PasswordBytes(Password, Reader.SealVersion() == 2 ? 2 : 1), Result.Key));
+    if (Result.Outcome != TLoadOutcome::Loaded)
+        return Result;
     Reader.Decompress();
     Reader.Data = FromWindows1251(Reader.Data);
-    return {TLoadOutcome::Loaded, ReadDirectory(Reader, Model, Progress)};
+    Result.Geometry = ReadDirectory(Reader, Model, Progress);
+    return Result;
 }
 
 } // namespace
@@ -61,25 +64,30 @@ std::string DocumentBytes(const TDirectoryModel &Model, const TWindowGeometry &G
 
 namespace {
 
-void SealAndSave(const QString &FileName, const QString &Password, std::string Compressed) {
+void SealAndSave(const QString &FileName, const TSealKey &Key, std::string Compressed) {
     kXMLWriter Writer;
     Writer.Text = std::move(Compressed);
-    Writer.Seal(PasswordBytes(Password));
+    Writer.Seal(Key);
     Writer.SaveToFile(LocalPath(FileName));
 }
 
 } // namespace
 
 void SaveDocumentBytes(const QString &FileName, const QString &Password, std::string Document) {
-    SealAndSave(FileName, Password, CompressString(Document));
+    SealAndSave(FileName, NewSealKey(Password, 1), CompressString(Document));
 }
 
 void SaveDirectory(const QString &FileName, const QString &Password, const TDirectoryModel &Model,
                    const TWindowGeometry &Geometry, IProgress *Progress, TSaveCache *Cache) {
+    SaveDirectory(FileName, NewSealKey(Password, 1), Model, Geometry, Progress, Cache);
+}
+
+void SaveDirectory(const QString &FileName, const TSealKey &Key, const TDirectoryModel &Model,
+                   const TWindowGeometry &Geometry, IProgress *Progress, TSaveCache *Cache) {
     if (Cache)
-        SealAndSave(FileName, Password, Cache->CompressedDocument(Model, Geometry, Progress));
+        SealAndSave(FileName, Key, Cache->CompressedDocument(Model, Geometry, Progress));
     else
-        SaveDocumentBytes(FileName, Password, DocumentBytes(Model, Geometry, Progress));
+        SealAndSave(FileName, Key, CompressString(DocumentBytes(Model, Geometry, Progress)));
 }
 
 bool IsWindows1251(const QString &Text) {
@@ -91,4 +99,13 @@ bool IsWindows1251(const QString &Text) {
 
 std::string PasswordBytes(const QString &Password) {
     return ToWindows1251(Password.toStdString());
+}
+
+std::string PasswordBytes(const QString &Password, int Format) {
+    return Format == 2 ? Password.toStdString() : PasswordBytes(Password);
+}
+
+TSealKey NewSealKey(const QString &Password, int Format) {
+    return Format == 2 ? TSealKey::Strong(PasswordBytes(Password, 2))
+                       : TSealKey::Compatible(PasswordBytes(Password, 1));
 }

@@ -16,6 +16,9 @@ enum class TLoadOutcome {
 struct TLoadResult {
     TLoadOutcome Outcome = TLoadOutcome::Unreadable;
     std::optional<TWindowGeometry> Geometry; // when the document carried one
+    // When loaded, the key that seals the file again in its own version (for version 2 the
+    // derived key with the file's salt and cost): saves use it and never derive again.
+    TSealKey Key;
 };
 
 // file -> unseal -> decompress -> from Windows-1251 -> read into the empty Model.
@@ -33,6 +36,10 @@ TLoadResult LoadDirectory(const QString &FileName, const QString &Password, TDir
 void SaveDirectory(const QString &FileName, const QString &Password, const TDirectoryModel &Model,
                    const TWindowGeometry &Geometry, IProgress *Progress = nullptr,
                    TSaveCache *Cache = nullptr);
+// The same sealed with a kept key, in its version (1 or 2).
+void SaveDirectory(const QString &FileName, const TSealKey &Key, const TDirectoryModel &Model,
+                   const TWindowGeometry &Geometry, IProgress *Progress = nullptr,
+                   TSaveCache *Cache = nullptr);
 
 // The two halves of a save: the document as the file stores it (Windows-1251), and that
 // document compressed, sealed and written over FileName atomically.
@@ -45,3 +52,9 @@ void SaveDocumentBytes(const QString &FileName, const QString &Password, std::st
 // character without one are its reference "&#N;", as in the document.
 bool IsWindows1251(const QString &Text);
 std::string PasswordBytes(const QString &Password);
+// The password's bytes in a file of Format: as above for version 1, UTF-8 for version 2.
+std::string PasswordBytes(const QString &Password, int Format);
+
+// The key of a new file, or of a new password, in Format 1 or 2. Version 2 derives it with a
+// fresh salt at the default cost (about half a second); EProtectionError when it cannot.
+TSealKey NewSealKey(const QString &Password, int Format);

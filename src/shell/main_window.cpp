@@ -194,6 +194,7 @@ void TfrmKeyfold::ApplyOptions(const TOptions &Options) {
     FOptions = Options;
     FClipboard->SetClearSeconds(Options.ClipboardClearSeconds);
     FIdleLock->SetMinutes(Options.IdleLockMinutes);
+    FSession->SetNewFileFormat(Options.FileFormat);
     emit OptionsChanged(FOptions);
 }
 
@@ -251,7 +252,7 @@ void TfrmKeyfold::aAboutExecute() {
 
 // OK writes the options to Keyfold.ini, then they are read back and put into force.
 void TfrmKeyfold::aSettingsExecute() {
-    TdlgSettings Dialog(FOptions, this);
+    TdlgSettings Dialog(FOptions, this, FSession->FileFormat());
     if (Dialog.exec() != QDialog::Accepted)
         return;
     WriteOptions(Dialog.Options());

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -16,13 +17,26 @@ QSpinBox *NeverOrCount(const char *Name, int Maximum, const QString &Suffix, QWi
     Spin->setSuffix(Suffix);
     return Spin;
 }
+
+// The protection of a file's seal in the user's words.
+QString FileFormatText(int Format) {
+    switch (Format) {
+    case 1:
+        return QStringLiteral("совместимая защита (версия 1)");
+    case 2:
+        return QStringLiteral("усиленная защита (версия 2)");
+    }
+    return QStringLiteral("файл не открыт");
+}
 } // namespace
 
-TdlgSettings::TdlgSettings(const TOptions &Options, QWidget *Owner)
+TdlgSettings::TdlgSettings(const TOptions &Options, QWidget *Owner, int OpenFileFormat)
     : QDialog(Owner), seClipboardClear(NeverOrCount("seClipboardClear", MaxClipboardClearSeconds,
                                                     QStringLiteral(" с"), this)),
       seIdleLock(NeverOrCount("seIdleLock", MaxIdleLockMinutes, QStringLiteral(" мин"), this)),
-      cbFileFormat(new QComboBox(this)), OKBtn(new QPushButton(QStringLiteral("OK"), this)),
+      cbFileFormat(new QComboBox(this)),
+      lblOpenFileFormat(new QLabel(FileFormatText(OpenFileFormat), this)),
+      OKBtn(new QPushButton(QStringLiteral("OK"), this)),
       CancelBtn(new QPushButton(QStringLiteral("Cancel"), this)) {
     setObjectName(QStringLiteral("dlgSettings"));
     setWindowTitle(QStringLiteral("Настройки"));
@@ -32,8 +46,13 @@ TdlgSettings::TdlgSettings(const TOptions &Options, QWidget *Owner)
     seClipboardClear->setValue(Options.ClipboardClearSeconds);
     seIdleLock->setValue(Options.IdleLockMinutes);
     cbFileFormat->setObjectName(QStringLiteral("cbFileFormat"));
-    cbFileFormat->addItem(QStringLiteral("совместимая защита (версия 1)"), 1);
-    cbFileFormat->addItem(QStringLiteral("усиленная защита (версия 2)"), 2);
+    for (int Format : {1, 2})
+        cbFileFormat->addItem(FileFormatText(Format), Format);
+    cbFileFormat->setToolTip(
+        QStringLiteral("Так защищаются новые файлы и файлы, у которых меняется пароль.\n"
+                       "Открываются файлы обеих версий. Файл с усиленной защитой не откроют\n"
+                       "программы, знающие только версию 1."));
+    lblOpenFileFormat->setObjectName(QStringLiteral("lblOpenFileFormat"));
     cbFileFormat->setCurrentIndex(qMax(0, cbFileFormat->findData(Options.FileFormat)));
 
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
@@ -46,6 +65,7 @@ TdlgSettings::TdlgSettings(const TOptions &Options, QWidget *Owner)
     Form->addRow(QStringLiteral("Очищать буфер обмена через:"), seClipboardClear);
     Form->addRow(QStringLiteral("Блокировать после бездействия:"), seIdleLock);
     Form->addRow(QStringLiteral("Защита новых файлов:"), cbFileFormat);
+    Form->addRow(QStringLiteral("Защита открытого файла:"), lblOpenFileFormat);
     auto *Buttons = new QHBoxLayout;
     Buttons->addStretch();
     Buttons->addWidget(OKBtn);

@@ -174,3 +174,58 @@ TEST(CliEdit, CreateAsksTwiceWithTheProgramsRules) {
     ASSERT_EQ(RunCli({"create", "--force", Path}, "wxyz\nwxyz\n").Code, 0);
     EXPECT_EQ(Load(Path, "wxyz").Outcome, TLoadOutcome::Loaded);
 }
+
+// A file converted to strong protection and back keeps its document; passwd without --format
+// keeps the file's protection; info tells it without a password.
+TEST(CliEdit, FormatConversionKeepsTheDocument) {
+    const TSampleFile File;
+    const QString Before = File.Export();
+    const auto Info = [&] { return File.Run({"info"}, {}).Out; };
+    EXPECT_EQ(Info(), "version=1\n");
+    // Version 2 takes any character; every one of them counts.
+    const QByteArray Strong = "ключ✓ длиннее шестнадцати байт";
+    ASSERT_EQ(
+        File.Run({"passwd", "--format", "2"}, "master\n" + Strong + "\n" + Strong + "\n").Code, 0);
+    EXPECT_EQ(Info(), "version=2\nkdf=argon2id\nmemlimit=67108864\nopslimit=10\n"
+                      "cipher=xchacha20poly1305\n");
+    EXPECT_EQ(File.Run({"export"}, Strong + "\n").Out, Before);
+    EXPECT_EQ(File.Run({"ls"}, Strong.left(16) + "\n").Code, 1);
+    ASSERT_EQ(File.Run({"passwd"}, Strong + "\nnext\nnext\n").Code, 0);
+    EXPECT_TRUE(Info().startsWith("version=2\n"));
+    ASSERT_EQ(File.Run({"passwd", "--format=1"}, "next\nback\nback\n").Code, 0);
+    EXPECT_EQ(Info(), "version=1\n");
+    EXPECT_EQ(File.Run({"export"}, "back\n").Out, Before);
+    const TCliRun Bad = File.Run({"passwd", "--format", "3"}, {});
+    EXPECT_EQ(Bad.Code, 2);
+    EXPECT_TRUE(Bad.Err.contains("--format")) << Bad.Err.toStdString();
+}
+
+TEST(CliEdit, CreateWithStrongProtectionAndInfoRefusals) {
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath("strong.psw");
+    const TCliRun Refused = RunCli({"create", "--format", "1", Path}, "ключ✓\nключ✓\n");
+    EXPECT_TRUE(Refused.Err.contains("Windows-1251")) << Refused.Err.toStdString();
+    ASSERT_EQ(RunCli({"create", "--format", "2", Path}, "ключ✓\nключ✓\n").Code, 0);
+    EXPECT_TRUE(RunCli({"info", Path}).Out.startsWith("version=2\nkdf=argon2id\n"));
+    EXPECT_EQ(RunCli({"ls", Path}, "ключ✓\n").Out, "Новая группа/\n");
+    EXPECT_EQ(RunCli({"create", "--format", "2", "--force", Path}, "abc\nabc\n").Code, 1);
+
+    // A header asking for more memory than a reader accepts is refused before any work.
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+    File.seek(11);
+    File.write(QByteArray("\0\0\0\0\0\1\0\0", 8)); // 2^40 bytes
+    File.close();
+    for (const QStringList &Args : {QStringList{"info", Path}, QStringList{"ls", Path}}) {
+        const TCliRun Run = RunCli(Args, "ключ✓\n");
+        EXPECT_EQ(Run.Code, 1);
+        EXPECT_TRUE(Run.Err.contains("вне допустимых пределов")) << Run.Err.toStdString();
+    }
+    const QString Plain = Dir.filePath("plain.psw");
+    QFile PlainFile(Plain);
+    ASSERT_TRUE(PlainFile.open(QIODevice::WriteOnly));
+    PlainFile.write("<?xml version=\"1.0\" ?>");
+    PlainFile.close();
+    EXPECT_EQ(RunCli({"info", Plain}).Code, 1);
+    EXPECT_EQ(RunCli({"info", Dir.filePath("missing.psw")}).Code, 1);
+}

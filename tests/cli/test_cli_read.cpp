@@ -116,7 +116,7 @@ TEST(CliRead, ReportsUnreadableForeignAndDamagedFiles) {
         {Dir.filePath("missing.psw"), "Не удалось прочитать файл"},
         {Write("plain.psw", "<?xml version=\"1.0\" ?>\r\n<Keyfold>\r\n"), "Неверный пароль!"},
         {Write("short.psw", QByteArray("kxml\x01\x00", 6)), "Файл повреждён: Stream read error."},
-        {Write("newer.psw", QByteArray("kxml\x02", 5) + QByteArray(16, 'x')),
+        {Write("newer.psw", QByteArray("kxml\x03", 5) + QByteArray(16, 'x')),
          "Неизвестный формат файла!"},
     };
     for (const Case &C : Cases) {

@@ -75,9 +75,9 @@ TEST(Seal, LargeTextsAreSealedInTwoHalvesAlike) {
 TEST(Seal, UnsealOutcomes) {
     const std::string Text = SampleDocument(3000);
     const std::string File = SealText(Text, "0123456789abcdef-one");
-    std::string Version0 = File, Version2 = File, Version255 = File;
+    std::string Version0 = File, Version3 = File, Version255 = File;
     Version0[4] = 0;
-    Version2[4] = 2;
+    Version3[4] = 3;
     Version255[4] = static_cast<char>(255);
     std::string LongL = File, HugeL = File;
     LongL.replace(9, 4, LittleEndian32(static_cast<std::uint32_t>(File.size() - 13 + 1)));
@@ -95,9 +95,9 @@ TEST(Seal, UnsealOutcomes) {
         {"wrong", File, "0123456789abcdeX", TUnsealResult::WrongPassword},
         {"empty password", File, "", TUnsealResult::WrongPassword},
         {"version 0", Version0, "0123456789abcdef", TUnsealResult::Unsealed},
-        {"version 2", Version2, "0123456789abcdef", TUnsealResult::UnknownVersion},
+        {"version 3", Version3, "0123456789abcdef", TUnsealResult::UnknownVersion},
         {"version 255", Version255, "0123456789abcdef", TUnsealResult::UnknownVersion},
-        {"version 2, short", "kxml\x02", "x", TUnsealResult::UnknownVersion},
+        {"version 3, short", "kxml\x03", "x", TUnsealResult::UnknownVersion},
         {"L beyond the data", LongL, "0123456789abcdef", TUnsealResult::WrongPassword},
         {"L of 2^31", HugeL, "0123456789abcdef", TUnsealResult::WrongPassword},
         {"damaged cipher text", Flipped, "0123456789abcdef", TUnsealResult::WrongPassword},

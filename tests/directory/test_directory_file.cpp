@@ -149,7 +149,7 @@ TEST(DirectoryFile, OutcomesAndErrorsPassUpUnchanged) {
     WriteRaw(Plain, "<?xml version=\"1.0\" ?>");
     EXPECT_EQ(LoadDirectory(Plain, "x", M).Outcome, TLoadOutcome::NotSealed);
     const QString Newer = TempPath("newer.psw");
-    WriteRaw(Newer, QByteArray("kxml\x02", 5) + QByteArray(24, 'x'));
+    WriteRaw(Newer, QByteArray("kxml\x03", 5) + QByteArray(24, 'x'));
     EXPECT_EQ(LoadDirectory(Newer, "x", M).Outcome, TLoadOutcome::UnknownVersion);
     const QString Short = TempPath("short.psw");
     WriteRaw(Short, QByteArray("kxml\x01\x00\x00", 7));

@@ -146,8 +146,8 @@ private slots:
             << QByteArray() << QStringList({"Ошибка!|Неверный пароль!"});
         QTest::newRow("not a sealed file") << QByteArray("plain text, not a sealed file")
                                            << QStringList({"Ошибка!|Неверный пароль!"});
-        QTest::newRow("version 2")
-            << QByteArray("v2")
+        QTest::newRow("version 3")
+            << QByteArray("v3")
             << QStringList({"Ошибка|Неизвестный формат файла!", "Ошибка!|Неверный пароль!"});
     }
 
@@ -160,9 +160,9 @@ private slots:
         F.CreateFile(File, QStringLiteral("right"));
         F.Window->Command(QStringLiteral("aClose"))->Execute();
         QFile Disk(File);
-        if (Bytes == "v2") {
+        if (Bytes == "v3") {
             QByteArray Sealed = FileBytes(File);
-            Sealed[4] = 2;
+            Sealed[4] = 3;
             Bytes = Sealed;
         }
         if (!Bytes.isEmpty()) {

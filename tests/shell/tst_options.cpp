@@ -11,6 +11,7 @@
 #include "shell_helpers.h"
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -120,6 +121,29 @@ private slots:
         QCOMPARE(Changed.size(), 1);
         QCOMPARE(F.Window->Options().ClipboardClearSeconds, 15);
         QVERIFY(F.Dialogs.Log.isEmpty());
+    }
+
+    // The dialog tells the protection of the open file, in words, whatever the choice for
+    // new files.
+    void OpenFileProtectionShown() {
+        WriteOptions({0, 0, 2});
+        TWindowFixture F;
+        QStringList Shown;
+        const auto Show = [&] {
+            WhenModal<TdlgSettings>([&](TdlgSettings &D) {
+                Shown << D.lblOpenFileFormat->text();
+                D.CancelBtn->click();
+            });
+            F.Window->Command(QStringLiteral("aSettings"))->trigger();
+        };
+        Show();
+        F.CreateFile(F.Path(QStringLiteral("strong.psw")), QStringLiteral("abcd"));
+        Show();
+        F.Window->ApplyOptions({0, 0, 1});
+        F.CreateFile(F.Path(QStringLiteral("compatible.psw")), QStringLiteral("abcd"));
+        Show();
+        QCOMPARE(Shown, QStringList({"файл не открыт", "усиленная защита (версия 2)",
+                                     "совместимая защита (версия 1)"}));
     }
 
     // A secret copied on the status line, and gone at once at Close, at the lock and at exit

@@ -1,5 +1,6 @@
 #include "directory/widgets/file_session.h"
 #include <QFileInfo>
+#include <utility>
 
 namespace {
 const QString ErrorCaption = QStringLiteral("Ошибка!");
@@ -51,7 +52,7 @@ void TFileSession::ShowFileStatus() {
 }
 
 bool TFileSession::RefuseUntypable(const QString &Password, const QString &Caption) {
-    if (IsWindows1251(Password))
+    if (FNewFileFormat == 2 || IsWindows1251(Password))
         return false;
     FDialogs.ErrorBox(Caption,
                       QStringLiteral("Пароль содержит символы, которых нет в кодировке "
@@ -82,7 +83,7 @@ void TFileSession::aNewExecute() {
         FDialogs.AskPassword(QStringLiteral("Введите мастер пароль для файла:"));
     if (!First || RefuseUntypable(*First, ErrorCaption))
         return;
-    if (PasswordBytes(*First).size() < 4) {
+    if (First->toUcs4().size() < 4) {
         FDialogs.ErrorBox(ErrorCaption, QStringLiteral("Слишком короткий пароль!"));
         return;
     }
@@ -93,6 +94,7 @@ void TFileSession::aNewExecute() {
         FDialogs.ErrorBox(ErrorCaption, QStringLiteral("Введённые пароли не совпали!"));
         return;
     }
+    FSealKey = NewSealKey(*First, FNewFileFormat);
     FFileOpen = true;
     SetEnabled("aGroupRootAdd", true);
     FMasterPassword = *First;
@@ -155,6 +157,7 @@ void TFileSession::aLoadExecute() {
         return LoadFailed(ErrorCaption, WrongPassword);
     }
     FMasterPassword = *Typed;
+    FSealKey = std::move(Result.Key);
     if (Result.Geometry)
         FHost.ApplyWindowGeometry(*Result.Geometry);
     FHost.DirectoryLoaded();
@@ -175,7 +178,7 @@ void TFileSession::aSaveExecute() {
         return;
     {
         TProgressGuard Guard(FHost.Progress());
-        SaveDirectory(FFileName, FMasterPassword, FModel, FHost.WindowGeometry(), FHost.Progress(),
+        SaveDirectory(FFileName, FSealKey, FModel, FHost.WindowGeometry(), FHost.Progress(),
                       &FSaveCache);
     }
     FHost.RememberLastFile(FFileName);
@@ -196,6 +199,7 @@ void TFileSession::CloseFile() {
     FHost.SetDirectoryEnabled(false);
     FFileName.clear();
     FMasterPassword.clear();
+    FSealKey.Clear();
     SetEnabled("aChangePassword", false);
     FHost.SetNodeToolBarsEnabled(false);
 }
@@ -221,13 +225,15 @@ void TFileSession::aChangePasswordExecute() {
         return;
     }
     // The file keeps the old password until the new one is written: a failed save leaves
-    // the session sealed with the password the file really has.
-    const QString Previous = FMasterPassword;
-    FMasterPassword = *New;
+    // the session sealed with the password (and key) the file really has. The new password
+    // seals in the version chosen for new files.
+    TSealKey PreviousKey = std::exchange(FSealKey, NewSealKey(*New, FNewFileFormat));
+    const QString Previous = std::exchange(FMasterPassword, *New);
     try {
         FCommands.Execute(QStringLiteral("aSave"));
     } catch (...) {
         FMasterPassword = Previous;
+        FSealKey = std::move(PreviousKey);
         throw;
     }
 }

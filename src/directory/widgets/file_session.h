@@ -34,6 +34,10 @@ public:
     const QString &FileName() const { return FFileName; }
     const QString &MasterPassword() const { return FMasterPassword; }
     bool FileOpen() const { return FFileOpen; }
+    // The version of the open file's seal (1 compatible, 2 strong); 0 when no file is open.
+    int FileFormat() const { return FFileOpen ? FSealKey.Version() : 0; }
+    // The version New and Change password write (1 or 2); opening reads either.
+    void SetNewFileFormat(int Format) { FNewFileFormat = Format == 2 ? 2 : 1; }
 
     // The reopen at start-up: loads LastFile when it names an existing file, otherwise
     // clears the file name and asks nothing.
@@ -52,6 +56,7 @@ private:
     void CloseFile();
     void LoadFailed(const QString &Caption, const QString &Text);
     void ShowFileStatus();
+    // Version 1 only: a password with characters outside Windows-1251 is refused.
     bool RefuseUntypable(const QString &Password, const QString &Caption);
     void SetEnabled(const char *Command, bool Enabled);
 
@@ -62,6 +67,9 @@ private:
 
     QString FFileName;
     QString FMasterPassword;
+    // The key every save seals with: derived once at New, Load or Change password.
+    TSealKey FSealKey;
+    int FNewFileFormat = 1;
     bool FFileOpen = false;
     // What the last save of the open file built; emptied whenever the file closes or loads.
     TSaveCache FSaveCache;

@@ -1,0 +1,94 @@
+#include "container/strong_seal.h"
+#include "container/errors.h"
+#include <algorithm>
+#include <sodium.h>
+
+namespace {
+
+constexpr unsigned char Argon2id = 1;
+constexpr unsigned char XChaCha20Poly1305 = 1;
+
+static_assert(crypto_aead_xchacha20poly1305_ietf_NPUBBYTES == 24);
+static_assert(crypto_aead_xchacha20poly1305_ietf_ABYTES == StrongTagSize);
+static_assert(crypto_aead_xchacha20poly1305_ietf_KEYBYTES == 32);
+
+std::uint64_t LittleEndian(std::string_view Bytes) {
+    std::uint64_t N = 0;
+    for (std::size_t Byte = Bytes.size(); Byte-- > 0;)
+        N = (N << 8) | static_cast<unsigned char>(Bytes[Byte]);
+    return N;
+}
+
+void PutLittleEndian(char *Out, std::uint64_t N, std::size_t Size) {
+    for (std::size_t Byte = 0; Byte < Size; ++Byte)
+        Out[Byte] = static_cast<char>((N >> (8 * Byte)) & 0xFF);
+}
+
+const unsigned char *Unsigned(std::string_view Bytes) {
+    return reinterpret_cast<const unsigned char *>(Bytes.data());
+}
+
+std::string Refusal() {
+    return "Файл защищён с параметрами вне допустимых пределов (память от " +
+           std::to_string(MinKdfCost.MemLimit >> 10) + " до " +
+           std::to_string(MaxKdfCost.MemLimit >> 10) + " КиБ, проходов от " +
+           std::to_string(MinKdfCost.OpsLimit) + " до " + std::to_string(MaxKdfCost.OpsLimit) +
+           ", память на проходы не более " + std::to_string(MaxKdfWork >> 10) +
+           " КиБ) или неизвестным способом: файл повреждён или создан более новой программой";
+}
+
+} // namespace
+
+TStrongHeader ReadStrongHeader(std::string_view File) {
+    if (File.size() < StrongHeaderSize)
+        throw EReadError();
+    if (static_cast<unsigned char>(File[5]) != Argon2id ||
+        static_cast<unsigned char>(File[6]) != XChaCha20Poly1305)
+        throw EProtectionError(Refusal());
+    TStrongHeader Header;
+    Header.Cost.OpsLimit = static_cast<std::uint32_t>(LittleEndian(File.substr(7, 4)));
+    Header.Cost.MemLimit = LittleEndian(File.substr(11, 8));
+    if (!KdfCostAccepted(Header.Cost))
+        throw EProtectionError(Refusal());
+    std::copy_n(File.begin() + 19, Header.Salt.size(), Header.Salt.begin());
+    std::copy_n(File.begin() + 35, Header.Nonce.size(), Header.Nonce.begin());
+    return Header;
+}
+
+std::string SealStrong(std::string_view C, const TSealKey &Key) {
+    if (Key.Version() != 2)
+        throw EProtectionError("Ключ не для усиленной защиты");
+    RequireSodium();
+    std::string File(StrongHeaderSize + C.size() + StrongTagSize, '\0');
+    File.replace(0, 7, "kxml\x02\x01\x01", 7);
+    PutLittleEndian(&File[7], Key.Cost().OpsLimit, 4);
+    PutLittleEndian(&File[11], Key.Cost().MemLimit, 8);
+    std::copy(Key.Salt().begin(), Key.Salt().end(), File.begin() + 19);
+    auto *Nonce = reinterpret_cast<unsigned char *>(&File[35]);
+    randombytes_buf(Nonce, 24);
+    unsigned long long Written = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(
+        reinterpret_cast<unsigned char *>(&File[StrongHeaderSize]), &Written, Unsigned(C), C.size(),
+        Unsigned(File), StrongHeaderSize, nullptr, Nonce, Key.Bytes());
+    File.resize(StrongHeaderSize + Written);
+    return File;
+}
+
+std::optional<std::string> UnsealStrong(std::string_view File, std::string_view Password,
+                                        TSealKey &Key) {
+    const TStrongHeader Header = ReadStrongHeader(File);
+    if (File.size() < StrongHeaderSize + StrongTagSize)
+        return std::nullopt;
+    TSealKey Derived = TSealKey::Strong(Password, Header.Cost, Header.Salt);
+    const std::string_view Sealed = File.substr(StrongHeaderSize);
+    std::string C(Sealed.size() - StrongTagSize, '\0');
+    unsigned long long Opened = 0;
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char *>(C.data()),
+                                                   &Opened, nullptr, Unsigned(Sealed),
+                                                   Sealed.size(), Unsigned(File), StrongHeaderSize,
+                                                   Header.Nonce.data(), Derived.Bytes()) != 0)
+        return std::nullopt;
+    C.resize(Opened);
+    Key = std::move(Derived);
+    return C;
+}
