@@ -33,8 +33,15 @@ TLoadResult LoadDirectory(const QString &FileName, const QString &Password, TDir
     if (Unsealed != TLoadOutcome::Loaded)
         return {Unsealed, std::nullopt};
     Reader.Decompress();
-    Reader.Data = FromWindows1251(Reader.Data);
-    return {TLoadOutcome::Loaded, ReadDirectory(Reader, Model, Progress)};
+    return {TLoadOutcome::Loaded, ReadDocumentBytes(std::move(Reader.Data), Model, Progress)};
+}
+
+std::optional<TWindowGeometry> ReadDocumentBytes(std::string Document, TDirectoryModel &Model,
+                                                 IProgress *Progress) {
+    kXMLReader Reader;
+    Document = FromWindows1251(Document); // the stored form is freed before the read
+    Reader.CreateFromData(std::move(Document));
+    return ReadDirectory(Reader, Model, Progress);
 }
 
 std::string DocumentBytes(const TDirectoryModel &Model, const TWindowGeometry &Geometry,
