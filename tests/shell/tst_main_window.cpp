@@ -4,6 +4,7 @@
 #include "shell/status_panel.h"
 #include "shell/tree_icons.h"
 #include "shell_helpers.h"
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -11,6 +12,7 @@
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QToolButton>
+#include <limits>
 #include <stdexcept>
 
 class TestMainWindow : public QObject {
@@ -340,7 +342,8 @@ private slots:
                 Panel->Step();
             QCOMPARE(Panel->Position(), 1000);
         }
-        QCOMPARE(Always.ProgressBar()->value(), 960); // drawn at every 64th step
+        // Drawn close behind the position, never ahead of it.
+        QVERIFY(Always.ProgressBar()->value() > 900 && Always.ProgressBar()->value() <= 1000);
         QCOMPARE(Never.ProgressBar()->value(), 0);
         for (int I = 0; I < 100; ++I)
             Always.Step();
@@ -353,6 +356,24 @@ private slots:
         QCOMPARE(Never.Position(), 700);
         Always.End();
         QVERIFY(Always.ProgressBar()->isHidden());
+    }
+
+    // With the program's interval the bar is drawn at most once per 50 ms however fast the
+    // steps come, and still follows a long save.
+    void ProgressDrawnAtMostEvery50Ms() {
+        QWidget Parent;
+        TStatusPanel Panel(&Parent);
+        Panel.Begin(std::numeric_limits<int>::max());
+        int Draws = 0;
+        connect(Panel.ProgressBar(), &QProgressBar::valueChanged, [&] { ++Draws; });
+        QElapsedTimer Clock;
+        Clock.start();
+        while (Draws < 4 && Clock.elapsed() < 10000)
+            Panel.Step();
+        const qint64 Elapsed = Clock.elapsed();
+        QVERIFY2(Draws >= 4, "the bar never followed");
+        QVERIFY2(Draws <= Elapsed / 50 + 1,
+                 qPrintable(QStringLiteral("%1 draws in %2 ms").arg(Draws).arg(Elapsed)));
     }
 };
 

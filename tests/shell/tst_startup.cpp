@@ -3,9 +3,11 @@
 #include "shell/settings.h"
 #include "shell/single_instance.h"
 #include "shell_helpers.h"
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLockFile>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
@@ -115,9 +117,15 @@ private slots:
         int Restores = 0;
         F.Window->Command(QStringLiteral("aMaximize"))->OnExecute = [&] { ++Restores; };
         F.Window->show();
+        QWidget Other; // the window the user works in
+        Other.show();
+        Other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Other));
+        QVERIFY(!F.Window->isActiveWindow());
         F.Window->WakeUp();
+        QTRY_VERIFY(F.Window->isActiveWindow()); // raised and given the keyboard
+        QCOMPARE(QApplication::activeWindow(), F.Window.get());
         QCOMPARE(Restores, 0);
-        QVERIFY(F.Window->isVisible());
         F.Window->FInTray = true;
         F.Window->WakeUp();
         QCOMPARE(Restores, 1);
@@ -134,6 +142,45 @@ private slots:
         QCOMPARE(Second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(Second.exitCode(), 0);
         QVERIFY(Woken.size() == 1 || Woken.wait(5000));
+    }
+
+    // What a crash leaves behind (a lock whose process is gone, a socket file nobody
+    // listens on) is taken over; a lock that cannot be made at all lets the program run
+    // alone; a running instance that cannot be reached still keeps a second one out.
+    void LockAndSocketLeftOrUnusable() {
+        QTemporaryDir Folder;
+        QProcess Gone; // a process that has ended: its number names no running instance
+        Gone.start(QStringLiteral("true"), {});
+        QVERIFY(Gone.waitForStarted());
+        const qint64 GonePid = Gone.processId();
+        QVERIFY(Gone.waitForFinished());
+        QFile Lock(Folder.filePath(QStringLiteral("keyfold.lock")));
+        QVERIFY(Lock.open(QIODevice::WriteOnly));
+        Lock.write(QByteArray::number(GonePid) + "\nkeyfold\n" +
+                   QSysInfo::machineHostName().toUtf8() + "\n");
+        Lock.close();
+        QFile Socket(Folder.filePath(QStringLiteral("keyfold.socket")));
+        QVERIFY(Socket.open(QIODevice::WriteOnly));
+        Socket.close();
+
+        TSingleInstance First(nullptr, Folder.path());
+        QVERIFY(First.Start());
+        QSignalSpy Woken(&First, &TSingleInstance::WakeUp);
+        TSingleInstance Second(nullptr, Folder.path());
+        QVERIFY(!Second.Start());
+        QVERIFY(Woken.size() == 1 || Woken.wait(5000));
+
+        // The lock is held, but no instance listens: the second start still ends.
+        QTemporaryDir Mute;
+        QLockFile Held(Mute.filePath(QStringLiteral("keyfold.lock")));
+        QVERIFY(Held.tryLock(0));
+        TSingleInstance Unreached(nullptr, Mute.path());
+        QVERIFY(!Unreached.Start());
+        QVERIFY(!QFileInfo::exists(Mute.filePath(QStringLiteral("keyfold.socket"))));
+
+        // No lock can be made where the folder should be: the program runs alone.
+        TSingleInstance Alone(nullptr, Folder.filePath(QStringLiteral("keyfold.lock/none")));
+        QVERIFY(Alone.Start());
     }
 
     // Two runs of the program itself: the second ends at once and the first keeps running.

@@ -34,6 +34,8 @@ public:
     const QString &FileName() const { return FFileName; }
     const QString &MasterPassword() const { return FMasterPassword; }
     bool FileOpen() const { return FFileOpen; }
+    // What the last save of the open file built (plain text of the directory).
+    const TSaveCache &SaveCache() const { return FSaveCache; }
 
     // The reopen at start-up: loads LastFile when it names an existing file, otherwise
     // clears the file name and asks nothing.
