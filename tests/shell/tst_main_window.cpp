@@ -221,44 +221,38 @@ private slots:
         QCOMPARE(F.Dialogs.Log, QStringList());
     }
 
-    // Ctrl+X in a focused record field saves the open file and closes the window instead of
-    // cutting the text.
-    void CtrlXInAFieldSavesAndQuits() {
+    // An unsaved change, then the window is left: Ctrl+X in a focused record field saves the
+    // open file and closes the window instead of cutting the text; the frame's close button
+    // ends the program without saving.
+    void UnsavedChangeThenLeave_data() {
+        QTest::addColumn<bool>("CtrlX");
+        QTest::addColumn<QStringList>("Reopened");
+        QTest::newRow("Ctrl+X in a field") << true << QStringList({"Новая группа", "Added"});
+        QTest::newRow("the frame's close button") << false << QStringList({"Новая группа"});
+    }
+
+    void UnsavedChangeThenLeave() {
+        QFETCH(bool, CtrlX);
+        QFETCH(QStringList, Reopened);
         TWindowFixture F;
         TfrmKeyfold &W = *F.Window;
-        const QString File = F.Path(QStringLiteral("exit.psw"));
+        const QString File = F.Path(QStringLiteral("leave.psw"));
         F.CreateFile(File, QStringLiteral("abcd"));
-        W.Model().AddGroup({}, QStringLiteral("Added after the last save"));
+        W.Model().AddGroup({}, QStringLiteral("Added"));
         auto *Field = new QLineEdit(QStringLiteral("text"), W.InfoPanel());
-        W.show();
-        W.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&W));
-        Field->setFocus();
-        Field->selectAll();
+        QVERIFY(ShowActive(&W));
         QSignalSpy Closed(&W, &TfrmKeyfold::Closed);
-        QTest::keyClick(Field, Qt::Key_X, Qt::ControlModifier);
+        if (CtrlX) {
+            Field->setFocus();
+            Field->selectAll();
+            QTest::keyClick(Field, Qt::Key_X, Qt::ControlModifier);
+        } else {
+            W.close();
+        }
         QCOMPARE(Closed.size(), 1);
         QVERIFY(!W.isVisible());
         QCOMPARE(Field->text(), QStringLiteral("text"));
-
-        TWindowFixture G;
-        G.OpenFile(File, QStringLiteral("abcd"));
-        QCOMPARE(G.TopLevel(), QStringList({"Новая группа", "Added after the last save"}));
-    }
-
-    // The frame's close button ends the program without saving.
-    void FrameCloseDoesNotSave() {
-        TWindowFixture F;
-        const QString File = F.Path(QStringLiteral("frame.psw"));
-        F.CreateFile(File, QStringLiteral("abcd"));
-        F.Window->Model().AddGroup({}, QStringLiteral("Unsaved"));
-        QSignalSpy Closed(F.Window.get(), &TfrmKeyfold::Closed);
-        F.Window->show();
-        F.Window->close();
-        QCOMPARE(Closed.size(), 1);
-        TWindowFixture G;
-        G.OpenFile(File, QStringLiteral("abcd"));
-        QCOMPARE(G.TopLevel(), QStringList({"Новая группа"}));
+        QCOMPARE(ReopenedTopLevel(File, QStringLiteral("abcd")), Reopened);
     }
 
     // An exception escaping a command shows the error box (with the period rule) and the
