@@ -79,35 +79,39 @@ private slots:
         QCOMPARE(G.Dialogs.Log.size(), 1);
     }
 
-    void WrongPasswordAtStart() {
-        TWindowFixture F;
-        const QString File = F.Path(QStringLiteral("start.psw"));
-        F.CreateFile(File, QStringLiteral("abcd"));
-        TWindowFixture G(true);
-        G.Dialogs.Passwords.push_back(QStringLiteral("nope"));
-        G.Window->show();
-        QCOMPARE(G.Dialogs.Asked(QStringLiteral("Error")),
-                 QStringList({"Ошибка!|Неверный пароль!"}));
-        VerifyNothingOpen(G);
-        QCOMPARE(LastFile(), File); // the next start asks again
+    // A load at start that fails: its message, nothing open, the next start asks again, and
+    // what a damaged read left never reaches the next file.
+    void LoadFailsAtStart_data() {
+        QTest::addColumn<bool>("Damaged");
+        QTest::addColumn<QString>("Shown");
+        QTest::newRow("wrong password") << false << "Error|Ошибка!|Неверный пароль!";
+        QTest::newRow("damaged file") << true << "Exception|'x' is not a valid boolean value.";
     }
 
-    // A damaged file at start: the error box of the default route; the half-read tree
-    // never reaches the next file.
-    void DamagedFileAtStart() {
+    void LoadFailsAtStart() {
+        QFETCH(bool, Damaged);
+        QFETCH(QString, Shown);
         TWindowFixture F;
-        const QString File = F.Path(QStringLiteral("damaged.psw"));
-        WriteSealedFile(File, QStringLiteral("abcd"),
-                        "<Keyfold>\r\n\t<PasswordGroup Name=\"Read\" Expanded=\"0\">\r\n"
-                        "\t</PasswordGroup>\r\n\t<PasswordGroup Name=\"Bad\" Expanded=\"x\">\r\n");
-        SetLastFile(File);
+        const QString File = F.Path(QStringLiteral("start.psw"));
+        if (Damaged) {
+            WriteSealedFile(
+                File, QStringLiteral("abcd"),
+                "<Keyfold>\r\n\t<PasswordGroup Name=\"Read\" Expanded=\"0\">\r\n"
+                "\t</PasswordGroup>\r\n\t<PasswordGroup Name=\"Bad\" Expanded=\"x\">\r\n");
+            SetLastFile(File);
+        } else {
+            F.CreateFile(File, QStringLiteral("abcd"));
+        }
         TWindowFixture G(true);
-        G.Dialogs.Passwords.push_back(QStringLiteral("abcd"));
+        G.Dialogs.Passwords.push_back(Damaged ? QStringLiteral("abcd") : QStringLiteral("nope"));
         G.Window->show();
-        QCOMPARE(G.Dialogs.Asked(QStringLiteral("Exception")),
-                 QStringList({"'x' is not a valid boolean value."}));
+        QCOMPARE(G.Dialogs.Log, QStringList({"Password|Введите пароль:", Shown}));
         QVERIFY(!G.Window->FStartPending);
         QVERIFY(!G.Session().FileOpen());
+        QVERIFY(!G.Window->Tree()->isEnabled());
+        if (!Damaged)
+            VerifyNothingOpen(G); // a damaged read leaves its nodes until Close or New
+        QCOMPARE(LastFile(), File);
         G.CreateFile(G.Path(QStringLiteral("next.psw")), QStringLiteral("abcd"));
         QCOMPARE(G.TopLevel(), QStringList({"Новая группа"}));
     }
