@@ -38,8 +38,7 @@ TLoadResult Load(const QString &FileName, const QString &Password, TDirectoryMod
     if (Result.Outcome != TLoadOutcome::Loaded)
         return Result;
     Reader.Decompress();
-    Reader.Data = FromWindows1251(Reader.Data);
-    Result.Geometry = ReadDirectory(Reader, Model, Progress);
+    Result.Geometry = ReadDocumentBytes(std::move(Reader.Data), Model, Progress);
     return Result;
 }
 
@@ -52,6 +51,14 @@ TLoadResult LoadDirectory(const QString &FileName, const QString &Password, TDir
     } catch (const std::bad_alloc &) {
         throw ETooLargeError(); // what was read is released on the way out
     }
+}
+
+std::optional<TWindowGeometry> ReadDocumentBytes(std::string Document, TDirectoryModel &Model,
+                                                 IProgress *Progress) {
+    kXMLReader Reader;
+    Document = FromWindows1251(Document); // the stored form is freed before the read
+    Reader.CreateFromData(std::move(Document));
+    return ReadDirectory(Reader, Model, Progress);
 }
 
 std::string DocumentBytes(const TDirectoryModel &Model, const TWindowGeometry &Geometry,

@@ -32,7 +32,7 @@ TLoadResult LoadDirectory(const QString &FileName, const QString &Password, TDir
 // Model and geometry -> document -> to Windows-1251 -> compress -> seal -> atomic save.
 // Raises EInOutError when the file cannot be written (the old file is then untouched).
 // With the Cache of the open file, what did not change since its last save is not built or
-// compressed again; the file is the same.
+// compressed again; the file holds the same document (in a stream of smaller chunks).
 void SaveDirectory(const QString &FileName, const QString &Password, const TDirectoryModel &Model,
                    const TWindowGeometry &Geometry, IProgress *Progress = nullptr,
                    TSaveCache *Cache = nullptr);
@@ -40,6 +40,12 @@ void SaveDirectory(const QString &FileName, const QString &Password, const TDire
 void SaveDirectory(const QString &FileName, const TSealKey &Key, const TDirectoryModel &Model,
                    const TWindowGeometry &Geometry, IProgress *Progress = nullptr,
                    TSaveCache *Cache = nullptr);
+
+// The read after the file is opened: the document as the file stores it (Windows-1251,
+// references "&#N;" included) into the empty Model; returns the stored geometry. Raises as
+// ReadDirectory does.
+std::optional<TWindowGeometry> ReadDocumentBytes(std::string Document, TDirectoryModel &Model,
+                                                 IProgress *Progress = nullptr);
 
 // The two halves of a save: the document as the file stores it (Windows-1251), and that
 // document compressed, sealed and written over FileName atomically.

@@ -2,19 +2,25 @@
 // What the last save of the open file built, kept for the next save: every node's lines in
 // the document text together with the exact inputs they were built from, and the compressed
 // chunks of that text. A node's lines are reused only when its inputs compare equal, a chunk
-// only when its bytes do, so a save through the cache writes exactly what a save without it
-// writes. It holds the directory's plain text (never the master password): clear it whenever
-// the file closes.
+// only when its bytes do, so the document a save through the cache stores is exactly the one
+// a save without it builds, and what was reused changes no byte of the result. Its chunks are
+// smaller than the one-shot compressor's (an edit deflates less again), so from about 16 KiB
+// of text on the compressed bytes differ from CompressString's: the same document in another
+// valid zlib stream. It holds the directory's plain text (never the master password): clear
+// it whenever the file closes.
 #include "directory/directory_document.h"
 #include <vector>
 
 class TSaveCache {
 public:
-    // CompressString of the document (Windows-1251) of Model and Geometry. On an exception
-    // the cache is cleared.
+    // The document (Windows-1251) of Model and Geometry compressed as CompressString lays it
+    // out (length, one zlib stream), in this cache's chunks. On an exception the cache is
+    // cleared.
     std::string CompressedDocument(const TDirectoryModel &Model, const TWindowGeometry &Geometry,
                                    IProgress *Progress = nullptr);
     void Clear();
+    // Whether it holds nothing of a save (no plain text at all).
+    bool Empty() const { return FNodes.empty() && FCompress.LastText().empty(); }
 
     // Of the last save: how many nodes had their lines copied from the save before, and how
     // many chunks were deflated.

@@ -10,22 +10,21 @@ std::function<void(const QString &, const QString &)> &Handler() {
     return Current;
 }
 
-// An existing file by its path; anything else as the user would type it in a browser.
-QUrl TargetUrl(const QString &Target) {
+} // namespace
+
+QUrl ShellOpenUrl(const QString &Target) {
     const QFileInfo File(Target);
     if (File.isAbsolute() && File.exists())
         return QUrl::fromLocalFile(File.absoluteFilePath());
     return QUrl::fromUserInput(Target);
 }
 
-} // namespace
-
 void ShellOpen(const QString &Target, const QString &Verb) {
     if (Handler()) {
         Handler()(Target, Verb);
         return;
     }
-    const QUrl Url = TargetUrl(Target);
+    const QUrl Url = ShellOpenUrl(Target);
     if (Url.isValid())
         QDesktopServices::openUrl(Url);
 }

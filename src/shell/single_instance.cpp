@@ -14,14 +14,15 @@ QString RuntimeFolder() {
 }
 } // namespace
 
-TSingleInstance::TSingleInstance(QObject *Parent) : QObject(Parent) {}
+TSingleInstance::TSingleInstance(QObject *Parent, const QString &Folder)
+    : QObject(Parent), FFolder(Folder.isEmpty() ? RuntimeFolder() : Folder) {}
 TSingleInstance::~TSingleInstance() = default;
 
-QString TSingleInstance::LockPath() {
-    return RuntimeFolder() + QStringLiteral("/keyfold.lock");
+QString TSingleInstance::LockPath() const {
+    return FFolder + QStringLiteral("/keyfold.lock");
 }
-QString TSingleInstance::SocketPath() {
-    return RuntimeFolder() + QStringLiteral("/keyfold.socket");
+QString TSingleInstance::SocketPath() const {
+    return FFolder + QStringLiteral("/keyfold.socket");
 }
 
 bool TSingleInstance::Start() {

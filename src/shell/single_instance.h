@@ -10,16 +10,17 @@
 class TSingleInstance : public QObject {
     Q_OBJECT
 public:
-    explicit TSingleInstance(QObject *Parent = nullptr);
+    // Folder holds the lock and the socket; empty: the user's runtime folder.
+    explicit TSingleInstance(QObject *Parent = nullptr, const QString &Folder = {});
     ~TSingleInstance() override;
 
     // True when this process is now the running instance. Otherwise the running instance
     // has been sent the wake-up (when it could be reached) and this process should end.
     bool Start();
 
-    // The per-user place of the lock and the socket.
-    static QString LockPath();
-    static QString SocketPath();
+    // The place of the lock and the socket.
+    QString LockPath() const;
+    QString SocketPath() const;
 
 signals:
     void WakeUp();
@@ -27,6 +28,7 @@ signals:
 private:
     void SendWakeUp();
 
+    QString FFolder;
     std::unique_ptr<QLockFile> FLock;
     QLocalServer *FServer = nullptr;
 };

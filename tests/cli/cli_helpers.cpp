@@ -2,29 +2,28 @@
 #include "directory/utf8_text.h"
 #include <QFile>
 #include <QProcess>
+#include <stdexcept>
 
 const TWindowGeometry TSampleFile::Geometry{120, 80, 640, 480, 222};
 
 TCliRun RunCli(const QStringList &Args, const QByteArray &Input) {
     QProcess Process;
     Process.start(QStringLiteral(KEYFOLD_BINARY_DIR "/bin/keyfold-cli"), Args);
-    Process.waitForStarted();
+    if (!Process.waitForStarted())
+        throw std::runtime_error("keyfold-cli did not start: " +
+                                 Process.errorString().toStdString());
     Process.write(Input);
     Process.closeWriteChannel();
-    Process.waitForFinished(30000);
+    if (!Process.waitForFinished(30000)) {
+        Process.kill();
+        Process.waitForFinished();
+        throw std::runtime_error("keyfold-cli did not finish within 30 s");
+    }
     TCliRun Run;
     Run.Code = Process.exitStatus() == QProcess::NormalExit ? Process.exitCode() : -1;
     Run.Out = Utf8Text(Process.readAllStandardOutput().toStdString());
     Run.Err = Utf8Text(Process.readAllStandardError().toStdString());
     return Run;
-}
-
-TLoaded Load(const QString &FileName, const QString &Password) {
-    TLoaded Loaded;
-    const TLoadResult Result = LoadDirectory(FileName, Password, *Loaded.Model);
-    Loaded.Outcome = Result.Outcome;
-    Loaded.Geometry = Result.Geometry;
-    return Loaded;
 }
 
 namespace {
@@ -60,8 +59,7 @@ TSampleFile::TSampleFile() : FPath(FDir.filePath(QStringLiteral("sample.psw"))) 
 }
 
 QByteArray TSampleFile::Bytes() const {
-    QFile File(FPath);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+    return FileBytes(FPath);
 }
 
 TCliRun TSampleFile::Run(QStringList Args, const QByteArray &Input) const {
@@ -71,19 +69,4 @@ TCliRun TSampleFile::Run(QStringList Args, const QByteArray &Input) const {
 
 QString TSampleFile::Export() const {
     return Run({QStringLiteral("export")}).Out;
-}
-
-const TDirNode *Child(const TDirNode &Parent, const QString &Name) {
-    for (const auto &C : Parent.Children)
-        if (C->Text == Name)
-            return C.get();
-    return nullptr;
-}
-
-const TDirNode *Find(const TDirNode &Root, const QStringList &Names) {
-    const TDirNode *Node = &Root;
-    for (const QString &Name : Names)
-        if (!(Node = Child(*Node, Name)))
-            return nullptr;
-    return Node;
 }

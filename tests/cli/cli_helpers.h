@@ -1,5 +1,6 @@
 #pragma once
 // Runs the built keyfold-cli on sealed files written by the program's own save path.
+#include "common_helpers.h"
 #include "directory/directory_file.h"
 #include <QByteArray>
 #include <QStringList>
@@ -22,12 +23,9 @@ struct TCliRun {
 TCliRun RunCli(const QStringList &Args, const QByteArray &Input = {});
 
 // A loaded file: the tree and the stored geometry.
-struct TLoaded {
-    TLoadOutcome Outcome;
-    std::unique_ptr<TDirectoryModel> Model = std::make_unique<TDirectoryModel>();
-    std::optional<TWindowGeometry> Geometry;
-};
-TLoaded Load(const QString &FileName, const QString &Password);
+inline TLoaded Load(const QString &FileName, const QString &Password) {
+    return LoadFile(FileName, Password);
+}
 
 // The sample directory, sealed with "master":
 //   Mail/                 (expanded)
@@ -54,7 +52,11 @@ private:
     QString FPath;
 };
 
-// The child of Parent named Name (nullptr when none).
-const TDirNode *Child(const TDirNode &Parent, const QString &Name);
-// The node reached by Names from Root, or nullptr.
-const TDirNode *Find(const TDirNode &Root, const QStringList &Names);
+// The first child of Parent named Name (nullptr when none).
+inline const TDirNode *Child(const TDirNode &Parent, const QString &Name) {
+    return ChildNode(Parent, Name);
+}
+// The node reached by Names from Root (the first of equal siblings), or nullptr.
+inline const TDirNode *Find(const TDirNode &Root, const QStringList &Names) {
+    return FindNode(Root, Names);
+}

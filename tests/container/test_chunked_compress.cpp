@@ -1,3 +1,4 @@
+#include "common_helpers.h"
 #include "container/compress_run.h"
 #include "container/kxml.h"
 #include "container/kzlib.h"
@@ -150,22 +151,13 @@ TEST(ChunkedCompress, OneZlibStreamCloseToTheOnePassSize) {
 }
 
 TEST(ChunkedCompress, PythonZlibOpensTheStream) {
-    TTempFolder Folder;
     std::string Text = SampleDocument(400000, 4);
     std::string Lines(300000, 'x'); // chunks cut without line ends
     TCompressCache Cache(SmallChunks);
-    int Case = 0;
     for (const std::string *T : {&Text, &Lines}) {
         for (int Round = 0; Round < 2; ++Round) {
             const std::string C = Cache.Compress(*T);
-            const std::string Name = Folder.File("c" + std::to_string(Case++));
-            WriteFileBytes(Name + ".z", C.substr(4));
-            WriteFileBytes(Name + ".txt", *T);
-            const std::string Command = "python3 -c \"import sys, zlib; sys.exit(zlib.decompress("
-                                        "open(sys.argv[1], 'rb').read()) != open(sys.argv[2], "
-                                        "'rb').read())\" '" +
-                                        Name + ".z' '" + Name + ".txt'";
-            EXPECT_EQ(std::system(Command.c_str()), 0) << Command;
+            EXPECT_TRUE(PythonInflates(std::string_view(C).substr(4), *T)) << Round;
             Text.insert(Text.size() / 3, "edited\r\n");
         }
     }

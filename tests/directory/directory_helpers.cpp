@@ -1,5 +1,4 @@
 #include "directory_helpers.h"
-#include "container/kxml.h"
 #include <QTemporaryDir>
 #include <pthread.h>
 #include <stdexcept>
@@ -8,20 +7,6 @@ QModelIndex AddTitled(TDirectoryModel &Model, const QModelIndex &Group, const QS
     auto Record = std::make_unique<TPasswordRecord>();
     Record->Title = Title;
     return Model.AddRecord(Group, std::move(Record));
-}
-
-QModelIndex Find(const TDirectoryModel &Model, const QString &Path) {
-    QModelIndex At;
-    for (const QString &Name : Path.split('/')) {
-        const QModelIndex Parent = At;
-        At = {};
-        for (int Row = 0; Row < Model.rowCount(Parent); ++Row)
-            if (Model.index(Row, 0, Parent).data().toString() == Name)
-                At = Model.index(Row, 0, Parent);
-        if (!At.isValid())
-            return {};
-    }
-    return At;
 }
 
 std::string Picture(const TDirectoryModel &Model) {
@@ -73,12 +58,4 @@ void RunOnSmallStack(std::size_t StackBytes, const std::function<void()> &Work) 
     pthread_join(Thread, nullptr);
     if (Job.Error)
         std::rethrow_exception(Job.Error);
-}
-
-std::string StoredText(const QString &FileName, const std::string &Key) {
-    kXMLReader Reader;
-    if (!Reader.Create(FileName.toStdString()) || Reader.Unseal(Key) != TUnsealResult::Unsealed)
-        throw std::runtime_error("cannot open " + FileName.toStdString());
-    Reader.Decompress();
-    return Reader.Data;
 }

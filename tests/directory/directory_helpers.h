@@ -1,5 +1,6 @@
 #pragma once
 // Small builders and a one-line picture of a directory tree for the directory tests.
+#include "common_helpers.h"
 #include "directory/directory_model.h"
 #include <QString>
 #include <functional>
@@ -8,8 +9,10 @@
 // A record with the given title (other fields as a new record has them).
 QModelIndex AddTitled(TDirectoryModel &Model, const QModelIndex &Group, const QString &Title);
 
-// The node at a path of texts ("Mail/Box"), the last of equal siblings; invalid if none.
-QModelIndex Find(const TDirectoryModel &Model, const QString &Path);
+// The node at a path of texts ("Mail/Box"), the first of equal siblings; invalid if none.
+inline QModelIndex Find(const TDirectoryModel &Model, const QString &Path) {
+    return FindPath(Model, Path);
+}
 
 // The tree in saved order: groups as Name{children} (Name+{...} when expanded), records as
 // their text, siblings separated by blanks. "Mail+{Box} Work{Servers{}}".
@@ -20,7 +23,3 @@ void RunOnSmallStack(std::size_t StackBytes, const std::function<void()> &Work);
 
 // A temporary folder path that lives as long as the test binary (for files and settings).
 QString TempPath(const QString &Name);
-
-// The plain document text of a sealed file, as stored; std::runtime_error when it does not
-// open under Key.
-std::string StoredText(const QString &FileName, const std::string &Key);

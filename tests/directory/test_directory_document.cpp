@@ -7,12 +7,6 @@
 
 namespace {
 
-// The program's own Windows-1251 text of a UTF-8 literal (Qt's codec, not ours).
-std::string Cp1251(const char *Utf8) {
-    QStringEncoder Encoder("windows-1251");
-    return QByteArray(Encoder.encode(QString::fromUtf8(Utf8))).toStdString();
-}
-
 std::string WriteText(const TDirectoryModel &M, const TWindowGeometry &G = {},
                       IProgress *Progress = nullptr) {
     kXMLWriter Writer;

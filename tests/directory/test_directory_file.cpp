@@ -3,24 +3,9 @@
 #include "directory_helpers.h"
 #include "hostile_values.h"
 #include <QFile>
-#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Cp1251(const QString &Text) {
-    QStringEncoder Encoder("windows-1251");
-    return QByteArray(Encoder.encode(Text)).toStdString();
-}
-
-// Seals a document text exactly as given (no conversion) into a file.
-void SealText(const QString &FileName, const std::string &Text, const std::string &Key) {
-    kXMLWriter Writer;
-    Writer.Text = Text;
-    Writer.Compress();
-    Writer.Seal(Key);
-    Writer.SaveToFile(FileName.toStdString());
-}
 
 void WriteRaw(const QString &FileName, const QByteArray &Bytes) {
     QFile File(FileName);
@@ -130,7 +115,7 @@ TEST(DirectoryFile, LegacyValueBytesSurviveALoadAndASave) {
                                "\" />\r\n"
                                "\t</PasswordGroup>\r\n</Keyfold>\r\n";
     const QString In = TempPath("legacy.psw"), Out = TempPath("legacy-saved.psw");
-    SealText(In, Legacy, "key");
+    SealDocument(In, "key", Legacy);
     TDirectoryModel M;
     ASSERT_EQ(LoadDirectory(In, "key", M).Outcome, TLoadOutcome::Loaded);
     SaveDirectory(Out, "key", M, {});
@@ -155,7 +140,7 @@ TEST(DirectoryFile, OutcomesAndErrorsPassUpUnchanged) {
     WriteRaw(Short, QByteArray("kxml\x01\x00\x00", 7));
     EXPECT_THROW(LoadDirectory(Short, "x", M), EReadError);
     const QString Foreign = TempPath("foreign.psw");
-    SealText(Foreign, "<?xml version=\"1.0\" ?>\r\n<Other />\r\n", "x");
+    SealDocument(Foreign, "x", "<?xml version=\"1.0\" ?>\r\n<Other />\r\n");
     EXPECT_THROW(LoadDirectory(Foreign, "x", M), EDocumentError);
     EXPECT_EQ(M.rowCount(), 0);
 

@@ -130,12 +130,38 @@ TEST(SaveCache, WarmSavesWriteExactlyWhatAColdSaveWrites) {
             const std::string Compressed = Cache.CompressedDocument(Model, Geometry);
             const std::string Expected = DocumentBytes(Model, Geometry);
             ASSERT_EQ(DecompressString(Compressed), Expected) << Step;
+            // What was reused from the saves before changes no byte.
             ASSERT_TRUE(Compressed == TSaveCache().CompressedDocument(Model, Geometry)) << Step;
             Reused += Cache.LastReusedNodes();
             Editor.Edit();
         }
         // The saves did copy lines.
         EXPECT_GT(Reused, (Case.Steps - 1) * static_cast<std::size_t>(Case.Records) * 8 / 10);
+    }
+}
+
+// The stored document is exactly the one a save without the cache builds, in a stream that
+// an inflater of its own (Python's zlib) reads, at sizes the cache cuts into many chunks.
+TEST(SaveCache, AnyInflaterReadsTheDocumentASaveWithoutTheCacheBuilds) {
+    for (const int Records : {400, 3000}) {
+        TDirectoryModel Model;
+        TEditor Editor(Model);
+        Editor.Populate(8, Records);
+        TSaveCache Cache;
+        for (int Step = 0; Step < 3; ++Step) {
+            const std::string Compressed = Cache.CompressedDocument(Model, {});
+            const std::string Document = DocumentBytes(Model, {});
+            ASSERT_GT(Document.size(), 32 * 1024u);
+            ASSERT_GT(Compressed.size(), 4u);
+            std::uint32_t Length = 0;
+            for (int Byte = 3; Byte >= 0; --Byte)
+                Length = Length << 8 | static_cast<unsigned char>(Compressed[Byte]);
+            EXPECT_EQ(Length, Document.size());
+            EXPECT_TRUE(PythonInflates(std::string_view(Compressed).substr(4), Document))
+                << Records << " records, save " << Step;
+            for (int Edit = 0; Edit < 20; ++Edit)
+                Editor.Edit();
+        }
     }
 }
 

@@ -26,19 +26,6 @@ QModelIndex AddRecord(TDirectoryModel &Model, const QModelIndex &Group, const QS
 }
 } // namespace
 
-bool TScriptedDialogs::ConfirmBox(const QString &Caption, const QString &Text) {
-    Confirms << Caption + "|" + Text;
-    if (Answers.empty())
-        return false;
-    const bool Answer = Answers.front();
-    Answers.pop_front();
-    return Answer;
-}
-
-void TScriptedDialogs::ErrorBox(const QString &Caption, const QString &Text) {
-    Errors << Caption + "|" + Text;
-}
-
 TEditingHarness::TEditingHarness() {
     Window.resize(400, 500);
     auto *Column = new QVBoxLayout(&Window);
@@ -83,20 +70,6 @@ TEditingHarness::TEditingHarness() {
     Saves = 0;
 }
 
-QModelIndex FindPath(const TDirectoryModel &Model, const QString &Path) {
-    QModelIndex At;
-    for (const QString &Name : Path.split('/')) {
-        const QModelIndex Parent = At;
-        At = {};
-        for (int Row = 0; Row < Model.rowCount(Parent) && !At.isValid(); ++Row)
-            if (Model.Node(Model.index(Row, 0, Parent))->Text == Name)
-                At = Model.index(Row, 0, Parent);
-        if (!At.isValid())
-            return {};
-    }
-    return At;
-}
-
 void TEditingHarness::Select(const QString &Path) {
     const QModelIndex Node = Find(Path);
     Q_ASSERT(Node.isValid());
@@ -110,10 +83,10 @@ QString TEditingHarness::Selected() const {
 }
 
 std::unique_ptr<TDirectoryModel> TEditingHarness::ReadBack() const {
-    auto Saved = std::make_unique<TDirectoryModel>();
-    if (LoadDirectory(FileName(), MasterPassword, *Saved).Outcome != TLoadOutcome::Loaded)
+    TLoaded Saved = LoadFile(FileName(), MasterPassword);
+    if (Saved.Outcome != TLoadOutcome::Loaded)
         qFatal("the saved file does not load");
-    return Saved;
+    return std::move(Saved.Model);
 }
 
 QString TEditingHarness::SavedPicture() const {

@@ -4,36 +4,17 @@
 // an aSave that writes a real sealed file which the tests read back.
 #include "directory/directory_model.h"
 #include "directory/widgets/command.h"
-#include "directory/widgets/user_dialogs.h"
+#include "widget_helpers.h"
 #include <QMenu>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 #include <QWidget>
-#include <deque>
 #include <memory>
 
 class TRecordPanel;
 class TTreeCommands;
-
-// Answers ConfirmBox from a script (No once the script runs out) and logs every question as
-// "Caption|Text".
-class TScriptedDialogs : public IUserDialogs {
-public:
-    std::deque<bool> Answers;
-    QStringList Confirms;
-    QStringList Errors;
-
-    bool ConfirmBox(const QString &Caption, const QString &Text) override;
-    void ErrorBox(const QString &Caption, const QString &Text) override;
-    void ExceptionBox(const QString &Message) override { Errors << "Keyfold|" + Message; }
-    std::optional<QString> AskPassword(const QString &) override { return std::nullopt; }
-    std::optional<QString> SaveFileName() override { return std::nullopt; }
-    std::optional<QString> OpenFileName() override { return std::nullopt; }
-};
-
-// The first node at a path of texts ("Work/Servers"); invalid when there is none.
-QModelIndex FindPath(const TDirectoryModel &Model, const QString &Path);
 
 class TEditingHarness {
 public:
@@ -71,6 +52,14 @@ public:
 private:
     std::unique_ptr<TDirectoryModel> ReadBack() const;
 };
+
+// The harness's window shown and active.
+inline void Show(TEditingHarness &H) {
+    QVERIFY(ShowActive(&H.Window));
+}
+inline QLineEdit *InPlaceEditor(TEditingHarness &H) {
+    return InPlaceEditor(H.tvMain);
+}
 
 // The tree in saved order: groups as Name{children}, records as their text, siblings
 // separated by blanks: "Mail{Box Shop} Zeta{}".

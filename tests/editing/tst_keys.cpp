@@ -21,7 +21,7 @@ QMap<QString, QString> State(TEditingHarness &H, const TPasswordRecord *Box) {
     if (Focus && Focus->parentWidget() == H.tvMain->viewport())
         FocusName = "editor";
     QStringList Asked;
-    for (const QString &Question : H.Dialogs.Confirms + H.Dialogs.Errors)
+    for (const QString &Question : H.Dialogs.Asked("Confirm") + H.Dialogs.Errors)
         Asked << Question.section('|', 0, 0);
     QStringList Open;
     for (int Row = 0; Row < H.Model.rowCount(); ++Row)
@@ -88,9 +88,7 @@ private slots:
         new TTreeKeys(H.alMain, H.tvMain, H.Model);
         new TRecordEditKeys(H.alMain, *H.Panel, H.tvMain);
         H.Dialogs.Answers = {true};
-        H.Window.show();
-        H.Window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&H.Window));
+        Show(H);
         const TPasswordRecord *Box = H.Model.Record(H.Find("Mail/Box"));
         QApplication::clipboard()->setText("-");
         H.Select(Path);

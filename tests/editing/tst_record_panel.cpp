@@ -14,12 +14,6 @@
 #include <QToolButton>
 
 namespace {
-void Show(TEditingHarness &H) {
-    H.Window.show();
-    H.Window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&H.Window));
-}
-
 QString Shown(const TRecordPanel &P) {
     return QStringList{P.leTitle->text(), P.leLink->text(), P.leLogin->text(), P.lePassword->text(),
                        P.mComment->toPlainText()}

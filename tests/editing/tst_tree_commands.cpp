@@ -12,16 +12,6 @@
 
 namespace {
 const QString Fixture = "Mail{Box Shop} Work{Servers{Db{Deep{}}} Vpn} Zeta{}";
-
-QLineEdit *InPlaceEditor(TEditingHarness &H) {
-    return H.tvMain->viewport()->findChild<QLineEdit *>();
-}
-
-void Show(TEditingHarness &H) {
-    H.Window.show();
-    H.Window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&H.Window));
-}
 } // namespace
 
 class TestTreeCommands : public QObject {
@@ -123,7 +113,7 @@ private slots:
         QCOMPARE(H.Dialogs.Errors,
                  QStringList{"Внимание|Данная группа содержит дочерние элементы. Вам необходимо "
                              "сначала удалить их."});
-        QVERIFY(H.Dialogs.Confirms.isEmpty());
+        QVERIFY(H.Dialogs.Asked("Confirm").isEmpty());
 
         H.Select("Zeta");
         H.Dialogs.Answers = {false, true};
@@ -131,7 +121,7 @@ private slots:
         QCOMPARE(Picture(H.Model), Fixture);
         QCOMPARE(H.Saves, 0);
         H.Run("aGroupDelete");
-        QCOMPARE(H.Dialogs.Confirms, QStringList(2, "Внимание!!!|Удалить группу Zeta"));
+        QCOMPARE(H.Dialogs.Asked("Confirm"), QStringList(2, "Внимание!!!|Удалить группу Zeta"));
         QCOMPARE(Picture(H.Model), "Mail{Box Shop} Work{Servers{Db{Deep{}}} Vpn}");
         QCOMPARE(H.Saves, 1);
         QCOMPARE(H.SavedPicture(), Picture(H.Model));
@@ -147,7 +137,7 @@ private slots:
         H.Run("aRecordDelete");
         QCOMPARE(Picture(H.Model), Fixture);
         H.Run("aRecordDelete");
-        QCOMPARE(H.Dialogs.Confirms, QStringList(2, "Внимание!|Удалить запись Shop"));
+        QCOMPARE(H.Dialogs.Asked("Confirm"), QStringList(2, "Внимание!|Удалить запись Shop"));
         QCOMPARE(H.Saves, 1);
         QCOMPARE(H.SavedPicture(), QString(Fixture).replace(" Shop", ""));
         QCOMPARE(H.SavedRecord("Mail/Box"),
@@ -223,7 +213,7 @@ private slots:
             H.Run(Name);
         }
         QCOMPARE(Picture(H.Model), Fixture);
-        QVERIFY(H.Dialogs.Confirms.isEmpty() && H.Dialogs.Errors.isEmpty());
+        QVERIFY(H.Dialogs.Asked("Confirm").isEmpty() && H.Dialogs.Errors.isEmpty());
         QVERIFY(!H.Panel->EditMode());
         QCOMPARE(H.Saves, 0);
     }

@@ -14,9 +14,8 @@ QPoint RowPoint(TEditingHarness &H, const QString &Path, int X = -1) {
     return QPoint(X < 0 ? Row.center().x() : X, Row.center().y());
 }
 
-void Show(TEditingHarness &H) {
-    H.Window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&H.Window));
+void ShowExpanded(TEditingHarness &H) {
+    Show(H);
     H.tvMain->expandAll();
 }
 } // namespace
@@ -71,7 +70,7 @@ private slots:
         QFETCH(QString, Target);
         QFETCH(bool, Accepted);
         TEditingHarness H;
-        Show(H);
+        ShowExpanded(H);
         H.Select(Dragged);
         const QPoint At = Target.isEmpty()
                               ? QPoint(5, H.tvMain->viewport()->height() - 2)
@@ -83,7 +82,7 @@ private slots:
 
     void MoveKeepsTheRecordAndReachesTheFile() {
         TEditingHarness H;
-        Show(H);
+        ShowExpanded(H);
         H.Select("Mail/Box");
         const TPasswordRecord *Record = H.Model.Record(H.Find("Mail/Box"));
         const QString Before = Fields(*Record);
@@ -100,7 +99,7 @@ private slots:
 
     void MovedGroupsArriveCollapsedAtTheEnd() {
         TEditingHarness H;
-        Show(H);
+        ShowExpanded(H);
         H.Select("Work/Servers");
         QVERIFY(H.Tree->DragDrop()->Drop(RowPoint(H, "Work"))); // its own parent
         QCOMPARE(Picture(H.Model), "Mail{Box Shop} Work{Vpn Servers{Db{Deep{}}}} Zeta{}");
@@ -114,7 +113,7 @@ private slots:
     // group it was in, collapsed, as the last top-level node, and becomes the selected node.
     void GroupDroppedBelowTheLastRowGoesToTheTopLevel() {
         TEditingHarness H;
-        Show(H);
+        ShowExpanded(H);
         H.Select("Work/Servers");
         const QPoint Below(5, H.tvMain->viewport()->height() - 2);
         QVERIFY(!NodeAt(H.tvMain, Below).isValid());
@@ -130,7 +129,7 @@ private slots:
         TEditingHarness H;
         for (int I = 0; I < 60; ++I)
             H.Model.AddGroup({}, QString("Group %1").arg(I, 2, 10, QChar('0')));
-        Show(H);
+        ShowExpanded(H);
         H.Select("Mail");
         QScrollBar *Bar = H.tvMain->verticalScrollBar();
         QVERIFY(Bar->maximum() > 10);
@@ -150,7 +149,7 @@ private slots:
 
     void DragsFromElsewhereAreRefused() {
         TEditingHarness H;
-        Show(H);
+        ShowExpanded(H);
         H.Select("Mail/Box");
         QMimeData Data;
         Data.setText("Box");

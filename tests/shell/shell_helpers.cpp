@@ -1,72 +1,8 @@
 #include "shell_helpers.h"
-#include "container/kxml.h"
-#include "directory/directory_file.h"
 #include "shell/settings.h"
 #include "shell/tray.h"
+#include <QDir>
 #include <QFile>
-
-namespace {
-// The next scripted answer; Cancel when none is left.
-QString NextOrCancel(std::deque<std::optional<QString>> &Queue, bool &Cancelled) {
-    Cancelled = Queue.empty() || !Queue.front();
-    const QString Answer = Cancelled ? QString() : *Queue.front();
-    if (!Queue.empty())
-        Queue.pop_front();
-    return Answer;
-}
-
-std::optional<QString> Next(std::deque<std::optional<QString>> &Queue) {
-    bool Cancelled = false;
-    const QString Answer = NextOrCancel(Queue, Cancelled);
-    if (Cancelled)
-        return std::nullopt;
-    return Answer;
-}
-} // namespace
-
-bool TScriptedDialogs::ConfirmBox(const QString &Caption, const QString &Text) {
-    Log << QStringLiteral("Confirm|%1|%2").arg(Caption, Text);
-    if (Confirms.empty())
-        return false;
-    const bool Answer = Confirms.front();
-    Confirms.pop_front();
-    return Answer;
-}
-
-void TScriptedDialogs::ErrorBox(const QString &Caption, const QString &Text) {
-    Log << QStringLiteral("Error|%1|%2").arg(Caption, Text);
-}
-
-void TScriptedDialogs::ExceptionBox(const QString &Message) {
-    Log << QStringLiteral("Exception|%1").arg(Message);
-}
-
-std::optional<QString> TScriptedDialogs::AskPassword(const QString &Prompt) {
-    Log << QStringLiteral("Password|%1").arg(Prompt);
-    return Next(Passwords);
-}
-
-std::optional<QString> TScriptedDialogs::SaveFileName() {
-    Log << QStringLiteral("Save");
-    return Next(SaveNames);
-}
-
-std::optional<QString> TScriptedDialogs::OpenFileName() {
-    Log << QStringLiteral("Open");
-    return Next(OpenNames);
-}
-
-QStringList TScriptedDialogs::Asked(const QString &Kind) const {
-    QStringList Result;
-    for (const QString &Entry : Log)
-        if (Entry.section(QLatin1Char('|'), 0, 0) == Kind)
-            Result << Entry.section(QLatin1Char('|'), 1);
-    return Result;
-}
-
-bool TScriptedDialogs::AllAnswered() const {
-    return Confirms.empty() && Passwords.empty() && SaveNames.empty() && OpenNames.empty();
-}
 
 void IsolateSettings() {
     static QTemporaryDir Home;
@@ -80,6 +16,16 @@ void SetLastFile(const QString &Path) {
 
 QString LastFile() {
     return ReadSetting(QStringLiteral("start"), QStringLiteral("last_file"), {});
+}
+
+TBlockedSettings::TBlockedSettings(const QString &Folder) : FConfig(qgetenv("XDG_CONFIG_HOME")) {
+    QDir().mkpath(Folder);
+    QFile(Folder + QStringLiteral("/Keyfold")).open(QIODevice::WriteOnly); // not a folder
+    qputenv("XDG_CONFIG_HOME", Folder.toUtf8());
+}
+
+TBlockedSettings::~TBlockedSettings() {
+    qputenv("XDG_CONFIG_HOME", FConfig);
 }
 
 TWindowFixture::TWindowFixture(bool StartUp) : Window(std::make_unique<TfrmKeyfold>(Dialogs)) {
@@ -115,15 +61,8 @@ QStringList TWindowFixture::TopLevel() const {
     return Names;
 }
 
-void WriteSealedFile(const QString &Path, const QString &Password, const std::string &Document) {
-    kXMLWriter Writer;
-    Writer.Text = Document;
-    Writer.Compress();
-    Writer.Seal(PasswordBytes(Password));
-    Writer.SaveToFile(QFile::encodeName(Path).toStdString());
-}
-
-QByteArray FileBytes(const QString &Path) {
-    QFile File(Path);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+QStringList ReopenedTopLevel(const QString &File, const QString &Password) {
+    TWindowFixture Fresh;
+    Fresh.OpenFile(File, Password);
+    return Fresh.TopLevel();
 }

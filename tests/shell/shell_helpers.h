@@ -1,41 +1,30 @@
 #pragma once
-// Shared pieces of the shell tests: scripted answers to the program's modal questions, a
-// per-process settings folder, and small helpers to drive the main window.
-#include "directory/widgets/user_dialogs.h"
+// Shared pieces of the shell tests: a per-process settings folder and small helpers to drive
+// the main window (scripted answers and file helpers come from the common test library).
 #include "shell/main_window.h"
+#include "widget_helpers.h"
 #include <QStringList>
 #include <QTemporaryDir>
-#include <deque>
 #include <memory>
-
-// Answers every modal question from queues and logs each question asked:
-// "Confirm|caption|text", "Error|caption|text", "Exception|message", "Password|prompt",
-// "Save", "Open". A question with no scripted answer is logged and answered with Cancel/No.
-class TScriptedDialogs : public IUserDialogs {
-public:
-    std::deque<bool> Confirms;
-    std::deque<std::optional<QString>> Passwords;
-    std::deque<std::optional<QString>> SaveNames;
-    std::deque<std::optional<QString>> OpenNames;
-    QStringList Log;
-
-    bool ConfirmBox(const QString &Caption, const QString &Text) override;
-    void ErrorBox(const QString &Caption, const QString &Text) override;
-    void ExceptionBox(const QString &Message) override;
-    std::optional<QString> AskPassword(const QString &Prompt) override;
-    std::optional<QString> SaveFileName() override;
-    std::optional<QString> OpenFileName() override;
-
-    // The logged questions of one kind ("Error", "Password", ...).
-    QStringList Asked(const QString &Kind) const;
-    bool AllAnswered() const;
-};
 
 // Points the settings (and the runtime folder) of this test process at a temporary folder,
 // so tests never touch the user's settings and can run side by side.
 void IsolateSettings();
 void SetLastFile(const QString &Path);
 QString LastFile();
+
+// While it lives, the settings file cannot be written (a file stands where its folder
+// should be).
+class TBlockedSettings {
+public:
+    explicit TBlockedSettings(const QString &Folder);
+    ~TBlockedSettings();
+    TBlockedSettings(const TBlockedSettings &) = delete;
+    TBlockedSettings &operator=(const TBlockedSettings &) = delete;
+
+private:
+    QByteArray FConfig;
+};
 
 // A main window on scripted dialogs; the tree commands that New needs are stood in for
 // when no other part has bound them yet.
@@ -56,7 +45,5 @@ struct TWindowFixture {
     QStringList TopLevel() const;
 };
 
-// Writes a sealed file holding the given document text (ASCII), as the program would.
-void WriteSealedFile(const QString &Path, const QString &Password, const std::string &Document);
-// The bytes of a file, to tell whether anything wrote it.
-QByteArray FileBytes(const QString &Path);
+// The names of the top-level groups of File, opened with Password in a window of its own.
+QStringList ReopenedTopLevel(const QString &File, const QString &Password);

@@ -173,3 +173,31 @@ TEST(ShellOpen, GoesThroughTheHandler) {
     SetShellOpenHandler({});
     EXPECT_EQ(Opened, QStringList{"open mailto:keyfold@example.org?subject=Keyfold"});
 }
+
+// What a stored link becomes when the record panel opens it.
+TEST(ShellOpen, StoredLinksBecomeTheseAddresses) {
+    QTemporaryDir Dir;
+    const QString File = Dir.filePath("Мои пароли.txt");
+    QFile(File).open(QIODevice::WriteOnly);
+    const struct {
+        QString Link;
+        QString Url; // empty: nothing is opened
+    } Cases[] = {
+        {"https://mail.example.org/inbox?a=1&b=2", "https://mail.example.org/inbox?a=1&b=2"},
+        {"mail.example.org", "http://mail.example.org"},
+        {"  shop.example.com/path  ", "http://shop.example.com/path"},
+        {"ftp.example.net", "ftp://ftp.example.net"},
+        {"mailto:keyfold@example.org", "mailto:keyfold@example.org"},
+        {"почта.рф", "http://xn--80a1acny.xn--p1ai"},
+        {File, QUrl::fromLocalFile(File).toString()},
+        {"/no/such/file.txt", "file:///no/such/file.txt"},
+        {"", ""},
+        {"   ", ""},
+    };
+    for (const auto &Case : Cases) {
+        const QUrl Url = ShellOpenUrl(Case.Link);
+        EXPECT_EQ(Url.isValid() ? Url.toString(QUrl::FullyEncoded).toStdString() : "",
+                  QUrl(Case.Url).toString(QUrl::FullyEncoded).toStdString())
+            << Case.Link.toStdString();
+    }
+}

@@ -9,16 +9,6 @@
 #include <QTreeView>
 
 namespace {
-void ShowActive(TWindowFixture &F) {
-    F.Window->show();
-    F.Window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(F.Window.get()));
-}
-
-QLineEdit *InPlaceEditor(TWindowFixture &F) {
-    return F.Window->Tree()->viewport()->findChild<QLineEdit *>();
-}
-
 // Every record of a directory as "Group/Title|Link|Login|Password|Comment".
 QStringList Records(TDirectoryModel &Model) {
     QStringList Result;
@@ -40,11 +30,12 @@ private slots:
 
     void NewFileRecordEditAndCtrlQ() {
         TWindowFixture F;
-        ShowActive(F);
+        QVERIFY(ShowActive(F.Window.get()));
         const QString File = F.Path("edit.psw");
         F.CreateFile(File, "abcd");
         TRecordPanel &Panel = *F.Window->findChild<TRecordPanel *>();
-        QLineEdit *Editor = InPlaceEditor(F); // the new file's first group waits for a name
+        QLineEdit *Editor =
+            InPlaceEditor(F.Window->Tree()); // the new file's first group waits for a name
         QVERIFY(Editor);
         RetypeText(Editor, "Почта");
         EndEdit(Editor, Qt::Key_Return);
@@ -90,7 +81,7 @@ private slots:
             Model.AddRecord(Source, std::make_unique<TPasswordRecord>());
             const QModelIndex Target = Model.AddGroup({}, "Архив");
             F.Window->Command("aSave")->Execute();
-            ShowActive(F);
+            QVERIFY(ShowActive(F.Window.get()));
             QTreeView *Tree = F.Window->Tree();
             Tree->setCurrentIndex(Source);
             TTreeDragDrop *DragDrop = F.Window->findChild<TTreeCommands *>()->DragDrop();

@@ -209,7 +209,7 @@ private slots:
                  QStringList({"'' is not a valid boolean value."}));
         QVERIFY(!F.Session().FileOpen());
         QVERIFY(!F.Window->Tree()->isEnabled());
-        QVERIFY(!F.Window->findChild<QWidget *>(QStringLiteral("pbStatus"))->isVisible());
+        QVERIFY(F.Window->findChild<QWidget *>(QStringLiteral("pbStatus"))->isHidden());
         F.Window->Command(QStringLiteral("aSave"))->trigger();
         F.Window->Command(QStringLiteral("aExit"))->trigger();
         QCOMPARE(FileBytes(File), Before);
@@ -299,9 +299,8 @@ private slots:
         QCOMPARE(F.Window->StatusText(), Status);
         // Once the folder is back, the next save writes the change.
         F.Window->Command(QStringLiteral("aSave"))->Execute();
-        TWindowFixture G;
-        G.OpenFile(File, QStringLiteral("abcd"));
-        QCOMPARE(G.TopLevel(), QStringList({"Новая группа", "Not written"}));
+        QCOMPARE(ReopenedTopLevel(File, QStringLiteral("abcd")),
+                 QStringList({"Новая группа", "Not written"}));
     }
 
     // Settings that cannot be written are reported, and the loaded directory stays open.
@@ -309,15 +308,12 @@ private slots:
         TWindowFixture F;
         const QString File = F.Path(QStringLiteral("settings.psw"));
         F.CreateFile(File, QStringLiteral("abcd"));
-        const QByteArray Config = qgetenv("XDG_CONFIG_HOME");
-        const QString Blocked = F.Path(QStringLiteral("blocked"));
-        QDir().mkpath(Blocked);
-        QFile(Blocked + QStringLiteral("/Keyfold")).open(QIODevice::WriteOnly); // not a folder
-        qputenv("XDG_CONFIG_HOME", Blocked.toUtf8());
-        F.Dialogs.OpenNames.push_back(File);
-        F.Dialogs.Passwords.push_back(QStringLiteral("abcd"));
-        F.Window->Command(QStringLiteral("aOpen"))->trigger();
-        qputenv("XDG_CONFIG_HOME", Config);
+        {
+            TBlockedSettings Blocked(F.Path(QStringLiteral("blocked")));
+            F.Dialogs.OpenNames.push_back(File);
+            F.Dialogs.Passwords.push_back(QStringLiteral("abcd"));
+            F.Window->Command(QStringLiteral("aOpen"))->trigger();
+        }
         const QStringList Shown = F.Dialogs.Asked(QStringLiteral("Exception"));
         QCOMPARE(Shown.size(), 1);
         QVERIFY2(Shown[0].startsWith(QStringLiteral("Unable to write to ")), qPrintable(Shown[0]));
@@ -391,6 +387,100 @@ private slots:
             G.Dialogs.Passwords.push_back(QString::fromLatin1(Text));
         G.Window->Command(QStringLiteral("aChangePassword"))->Execute();
         QCOMPARE(G.Session().MasterPassword(), QStringLiteral("fresh"));
+    }
+
+    // A New whose first save cannot write the file leaves nothing open on a file that is not
+    // there: the next save would otherwise report a file that never existed.
+    void NewWhoseFirstSaveFails() {
+        TWindowFixture F;
+        const QString File = F.Path(QStringLiteral("missing/new.psw"));
+        const QString Remembered = LastFile();
+        F.Dialogs.Confirms.push_back(true);
+        F.Dialogs.SaveNames.push_back(File);
+        F.Dialogs.Passwords = {QStringLiteral("abcd"), QStringLiteral("abcd")};
+        F.Window->Command(QStringLiteral("aNew"))->trigger();
+        QCOMPARE(F.Dialogs.Asked(QStringLiteral("Exception")).size(), 1);
+        QVERIFY(!QFileInfo::exists(File));
+        VerifyNoFile(F);
+        QVERIFY(F.Session().SaveCache().Empty());
+        QCOMPARE(LastFile(), Remembered);
+    }
+
+    // Change password whose save fails keeps the old password: the file still opens with it,
+    // and the next save seals with it.
+    void ChangePasswordWhoseSaveFails() {
+        TWindowFixture F;
+        QDir(F.Folder.path()).mkdir(QStringLiteral("sub"));
+        const QString File = F.Path(QStringLiteral("sub/change.psw"));
+        F.CreateFile(File, QStringLiteral("abcd"));
+        QVERIFY(QDir(F.Folder.path()).rename(QStringLiteral("sub"), QStringLiteral("away")));
+        F.Dialogs.Passwords = {QStringLiteral("abcd"), QStringLiteral("new1"),
+                               QStringLiteral("new1")};
+        F.Window->Command(QStringLiteral("aChangePassword"))->trigger();
+        QVERIFY(QDir(F.Folder.path()).rename(QStringLiteral("away"), QStringLiteral("sub")));
+        QCOMPARE(F.Dialogs.Asked(QStringLiteral("Exception")).size(), 1);
+        QCOMPARE(F.Session().MasterPassword(), QStringLiteral("abcd"));
+        F.Window->Model().AddGroup({}, QStringLiteral("Saved later"));
+        F.Window->Command(QStringLiteral("aSave"))->Execute();
+        QCOMPARE(ReopenedTopLevel(File, QStringLiteral("abcd")),
+                 QStringList({"Новая группа", "Saved later"}));
+    }
+
+    // The save cache holds the directory's plain text: nothing of it outlives the file.
+    void SaveCacheEmptiedOnCloseAndLoad() {
+        TWindowFixture F;
+        const QString File = F.Path(QStringLiteral("cache.psw"));
+        F.CreateFile(File, QStringLiteral("abcd"));
+        QVERIFY(!F.Session().SaveCache().Empty());
+        F.Window->Command(QStringLiteral("aClose"))->Execute();
+        QVERIFY(F.Session().SaveCache().Empty());
+
+        F.OpenFile(File, QStringLiteral("abcd"));
+        F.Window->Command(QStringLiteral("aSave"))->Execute();
+        QVERIFY(!F.Session().SaveCache().Empty());
+        F.Dialogs.Passwords.push_back(QStringLiteral("abcd"));
+        F.Window->Command(QStringLiteral("aLoad"))->Execute();
+        QVERIFY(F.Session().FileOpen());
+        QVERIFY(F.Session().SaveCache().Empty());
+        F.Window->Command(QStringLiteral("aSave"))->Execute();
+        F.Dialogs.Passwords.push_back(QStringLiteral("wrong"));
+        F.Window->Command(QStringLiteral("aLoad"))->Execute();
+        QVERIFY(F.Session().SaveCache().Empty());
+    }
+
+    // A save that wrote the file, then a settings file that cannot be written: the error is
+    // shown, the file holds the change, and the directory stays open.
+    void SavedThenSettingsWriteFails_data() {
+        QTest::addColumn<bool>("New");
+        QTest::newRow("save") << false;
+        QTest::newRow("the first save of New") << true;
+    }
+
+    void SavedThenSettingsWriteFails() {
+        QFETCH(bool, New);
+        TWindowFixture F;
+        const QString File = F.Path(QStringLiteral("saved.psw"));
+        if (!New)
+            F.CreateFile(File, QStringLiteral("abcd"));
+        {
+            TBlockedSettings Blocked(F.Path(QStringLiteral("blocked")));
+            if (New) {
+                F.Dialogs.Confirms.push_back(true);
+                F.Dialogs.SaveNames.push_back(File);
+                F.Dialogs.Passwords = {QStringLiteral("abcd"), QStringLiteral("abcd")};
+                F.Window->Command(QStringLiteral("aNew"))->trigger();
+            } else {
+                F.Window->Model().AddGroup({}, QStringLiteral("Written"));
+                F.Window->Command(QStringLiteral("aSave"))->trigger();
+            }
+        }
+        const QStringList Shown = F.Dialogs.Asked(QStringLiteral("Exception"));
+        QCOMPARE(Shown.size(), 1);
+        QVERIFY2(Shown[0].startsWith(QStringLiteral("Unable to write to ")), qPrintable(Shown[0]));
+        QVERIFY(F.Session().FileOpen());
+        QCOMPARE(F.Session().FileName(), File);
+        QCOMPARE(ReopenedTopLevel(File, QStringLiteral("abcd")),
+                 New ? QStringList({"Новая группа"}) : QStringList({"Новая группа", "Written"}));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "shell/status_panel.h"
 #include "shell/tree_icons.h"
 #include "shell_helpers.h"
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -11,6 +12,7 @@
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QToolButton>
+#include <limits>
 #include <stdexcept>
 
 class TestMainWindow : public QObject {
@@ -219,44 +221,38 @@ private slots:
         QCOMPARE(F.Dialogs.Log, QStringList());
     }
 
-    // Ctrl+X in a focused record field saves the open file and closes the window instead of
-    // cutting the text.
-    void CtrlXInAFieldSavesAndQuits() {
+    // An unsaved change, then the window is left: Ctrl+X in a focused record field saves the
+    // open file and closes the window instead of cutting the text; the frame's close button
+    // ends the program without saving.
+    void UnsavedChangeThenLeave_data() {
+        QTest::addColumn<bool>("CtrlX");
+        QTest::addColumn<QStringList>("Reopened");
+        QTest::newRow("Ctrl+X in a field") << true << QStringList({"Новая группа", "Added"});
+        QTest::newRow("the frame's close button") << false << QStringList({"Новая группа"});
+    }
+
+    void UnsavedChangeThenLeave() {
+        QFETCH(bool, CtrlX);
+        QFETCH(QStringList, Reopened);
         TWindowFixture F;
         TfrmKeyfold &W = *F.Window;
-        const QString File = F.Path(QStringLiteral("exit.psw"));
+        const QString File = F.Path(QStringLiteral("leave.psw"));
         F.CreateFile(File, QStringLiteral("abcd"));
-        W.Model().AddGroup({}, QStringLiteral("Added after the last save"));
+        W.Model().AddGroup({}, QStringLiteral("Added"));
         auto *Field = new QLineEdit(QStringLiteral("text"), W.InfoPanel());
-        W.show();
-        W.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&W));
-        Field->setFocus();
-        Field->selectAll();
+        QVERIFY(ShowActive(&W));
         QSignalSpy Closed(&W, &TfrmKeyfold::Closed);
-        QTest::keyClick(Field, Qt::Key_X, Qt::ControlModifier);
+        if (CtrlX) {
+            Field->setFocus();
+            Field->selectAll();
+            QTest::keyClick(Field, Qt::Key_X, Qt::ControlModifier);
+        } else {
+            W.close();
+        }
         QCOMPARE(Closed.size(), 1);
         QVERIFY(!W.isVisible());
         QCOMPARE(Field->text(), QStringLiteral("text"));
-
-        TWindowFixture G;
-        G.OpenFile(File, QStringLiteral("abcd"));
-        QCOMPARE(G.TopLevel(), QStringList({"Новая группа", "Added after the last save"}));
-    }
-
-    // The frame's close button ends the program without saving.
-    void FrameCloseDoesNotSave() {
-        TWindowFixture F;
-        const QString File = F.Path(QStringLiteral("frame.psw"));
-        F.CreateFile(File, QStringLiteral("abcd"));
-        F.Window->Model().AddGroup({}, QStringLiteral("Unsaved"));
-        QSignalSpy Closed(F.Window.get(), &TfrmKeyfold::Closed);
-        F.Window->show();
-        F.Window->close();
-        QCOMPARE(Closed.size(), 1);
-        TWindowFixture G;
-        G.OpenFile(File, QStringLiteral("abcd"));
-        QCOMPARE(G.TopLevel(), QStringList({"Новая группа"}));
+        QCOMPARE(ReopenedTopLevel(File, QStringLiteral("abcd")), Reopened);
     }
 
     // An exception escaping a command shows the error box (with the period rule) and the
@@ -340,7 +336,8 @@ private slots:
                 Panel->Step();
             QCOMPARE(Panel->Position(), 1000);
         }
-        QCOMPARE(Always.ProgressBar()->value(), 960); // drawn at every 64th step
+        // Drawn close behind the position, never ahead of it.
+        QVERIFY(Always.ProgressBar()->value() > 900 && Always.ProgressBar()->value() <= 1000);
         QCOMPARE(Never.ProgressBar()->value(), 0);
         for (int I = 0; I < 100; ++I)
             Always.Step();
@@ -353,6 +350,24 @@ private slots:
         QCOMPARE(Never.Position(), 700);
         Always.End();
         QVERIFY(Always.ProgressBar()->isHidden());
+    }
+
+    // With the program's interval the bar is drawn at most once per 50 ms however fast the
+    // steps come, and still follows a long save.
+    void ProgressDrawnAtMostEvery50Ms() {
+        QWidget Parent;
+        TStatusPanel Panel(&Parent);
+        Panel.Begin(std::numeric_limits<int>::max());
+        int Draws = 0;
+        connect(Panel.ProgressBar(), &QProgressBar::valueChanged, [&] { ++Draws; });
+        QElapsedTimer Clock;
+        Clock.start();
+        while (Draws < 4 && Clock.elapsed() < 10000)
+            Panel.Step();
+        const qint64 Elapsed = Clock.elapsed();
+        QVERIFY2(Draws >= 4, "the bar never followed");
+        QVERIFY2(Draws <= Elapsed / 50 + 1,
+                 qPrintable(QStringLiteral("%1 draws in %2 ms").arg(Draws).arg(Elapsed)));
     }
 };
 

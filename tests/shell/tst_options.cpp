@@ -47,7 +47,7 @@ struct TOpenWindow : TWindowFixture {
         if (!QTest::qWaitForWindowActive(Window.get()))
             qWarning("the window did not become active");
         CreateFile(File, QStringLiteral("abcd"));
-        if (QWidget *Editor = Window->Tree()->viewport()->findChild<QLineEdit *>())
+        if (QWidget *Editor = InPlaceEditor(Window->Tree()))
             EndEdit(Editor, Qt::Key_Return);
         Dialogs.Log.clear();
     }

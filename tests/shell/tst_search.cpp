@@ -23,7 +23,7 @@ QModelIndex AddRecord(TDirectoryModel &Model, const QModelIndex &Group, const QS
 void OpenDirectory(TWindowFixture &F) {
     const QString File = F.Path("search.psw");
     F.CreateFile(File, "abcd");
-    EndEdit(F.Window->Tree()->viewport()->findChild<QLineEdit *>(), Qt::Key_Return);
+    EndEdit(InPlaceEditor(F.Window->Tree()), Qt::Key_Return);
     TDirectoryModel &Model = F.Window->Model();
     const QModelIndex Mail = Model.AddGroup({}, "Почта");
     AddRecord(Model, Mail, "Яндекс", "ivan", "p1", "основной ящик");

@@ -4,9 +4,11 @@
 #include "shell/settings.h"
 #include "shell/single_instance.h"
 #include "shell_helpers.h"
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLockFile>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
@@ -78,35 +80,39 @@ private slots:
         QCOMPARE(G.Dialogs.Log.size(), 1);
     }
 
-    void WrongPasswordAtStart() {
-        TWindowFixture F;
-        const QString File = F.Path(QStringLiteral("start.psw"));
-        F.CreateFile(File, QStringLiteral("abcd"));
-        TWindowFixture G(true);
-        G.Dialogs.Passwords.push_back(QStringLiteral("nope"));
-        G.Window->show();
-        QCOMPARE(G.Dialogs.Asked(QStringLiteral("Error")),
-                 QStringList({"Ошибка!|Неверный пароль!"}));
-        VerifyNothingOpen(G);
-        QCOMPARE(LastFile(), File); // the next start asks again
+    // A load at start that fails: its message, nothing open, the next start asks again, and
+    // what a damaged read left never reaches the next file.
+    void LoadFailsAtStart_data() {
+        QTest::addColumn<bool>("Damaged");
+        QTest::addColumn<QString>("Shown");
+        QTest::newRow("wrong password") << false << "Error|Ошибка!|Неверный пароль!";
+        QTest::newRow("damaged file") << true << "Exception|'x' is not a valid boolean value.";
     }
 
-    // A damaged file at start: the error box of the default route; the half-read tree
-    // never reaches the next file.
-    void DamagedFileAtStart() {
+    void LoadFailsAtStart() {
+        QFETCH(bool, Damaged);
+        QFETCH(QString, Shown);
         TWindowFixture F;
-        const QString File = F.Path(QStringLiteral("damaged.psw"));
-        WriteSealedFile(File, QStringLiteral("abcd"),
-                        "<Keyfold>\r\n\t<PasswordGroup Name=\"Read\" Expanded=\"0\">\r\n"
-                        "\t</PasswordGroup>\r\n\t<PasswordGroup Name=\"Bad\" Expanded=\"x\">\r\n");
-        SetLastFile(File);
+        const QString File = F.Path(QStringLiteral("start.psw"));
+        if (Damaged) {
+            WriteSealedFile(
+                File, QStringLiteral("abcd"),
+                "<Keyfold>\r\n\t<PasswordGroup Name=\"Read\" Expanded=\"0\">\r\n"
+                "\t</PasswordGroup>\r\n\t<PasswordGroup Name=\"Bad\" Expanded=\"x\">\r\n");
+            SetLastFile(File);
+        } else {
+            F.CreateFile(File, QStringLiteral("abcd"));
+        }
         TWindowFixture G(true);
-        G.Dialogs.Passwords.push_back(QStringLiteral("abcd"));
+        G.Dialogs.Passwords.push_back(Damaged ? QStringLiteral("abcd") : QStringLiteral("nope"));
         G.Window->show();
-        QCOMPARE(G.Dialogs.Asked(QStringLiteral("Exception")),
-                 QStringList({"'x' is not a valid boolean value."}));
+        QCOMPARE(G.Dialogs.Log, QStringList({"Password|Введите пароль:", Shown}));
         QVERIFY(!G.Window->FStartPending);
         QVERIFY(!G.Session().FileOpen());
+        QVERIFY(!G.Window->Tree()->isEnabled());
+        if (!Damaged)
+            VerifyNothingOpen(G); // a damaged read leaves its nodes until Close or New
+        QCOMPARE(LastFile(), File);
         G.CreateFile(G.Path(QStringLiteral("next.psw")), QStringLiteral("abcd"));
         QCOMPARE(G.TopLevel(), QStringList({"Новая группа"}));
     }
@@ -116,9 +122,15 @@ private slots:
         int Restores = 0;
         F.Window->Command(QStringLiteral("aMaximize"))->OnExecute = [&] { ++Restores; };
         F.Window->show();
+        QWidget Other; // the window the user works in
+        Other.show();
+        Other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&Other));
+        QVERIFY(!F.Window->isActiveWindow());
         F.Window->WakeUp();
+        QTRY_VERIFY(F.Window->isActiveWindow()); // raised and given the keyboard
+        QCOMPARE(QApplication::activeWindow(), F.Window.get());
         QCOMPARE(Restores, 0);
-        QVERIFY(F.Window->isVisible());
         F.Window->FInTray = true;
         F.Window->WakeUp();
         QCOMPARE(Restores, 1);
@@ -135,6 +147,45 @@ private slots:
         QCOMPARE(Second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(Second.exitCode(), 0);
         QVERIFY(Woken.size() == 1 || Woken.wait(5000));
+    }
+
+    // What a crash leaves behind (a lock whose process is gone, a socket file nobody
+    // listens on) is taken over; a lock that cannot be made at all lets the program run
+    // alone; a running instance that cannot be reached still keeps a second one out.
+    void LockAndSocketLeftOrUnusable() {
+        QTemporaryDir Folder;
+        QProcess Gone; // a process that has ended: its number names no running instance
+        Gone.start(QStringLiteral("true"), {});
+        QVERIFY(Gone.waitForStarted());
+        const qint64 GonePid = Gone.processId();
+        QVERIFY(Gone.waitForFinished());
+        QFile Lock(Folder.filePath(QStringLiteral("keyfold.lock")));
+        QVERIFY(Lock.open(QIODevice::WriteOnly));
+        Lock.write(QByteArray::number(GonePid) + "\nkeyfold\n" +
+                   QSysInfo::machineHostName().toUtf8() + "\n");
+        Lock.close();
+        QFile Socket(Folder.filePath(QStringLiteral("keyfold.socket")));
+        QVERIFY(Socket.open(QIODevice::WriteOnly));
+        Socket.close();
+
+        TSingleInstance First(nullptr, Folder.path());
+        QVERIFY(First.Start());
+        QSignalSpy Woken(&First, &TSingleInstance::WakeUp);
+        TSingleInstance Second(nullptr, Folder.path());
+        QVERIFY(!Second.Start());
+        QVERIFY(Woken.size() == 1 || Woken.wait(5000));
+
+        // The lock is held, but no instance listens: the second start still ends.
+        QTemporaryDir Mute;
+        QLockFile Held(Mute.filePath(QStringLiteral("keyfold.lock")));
+        QVERIFY(Held.tryLock(0));
+        TSingleInstance Unreached(nullptr, Mute.path());
+        QVERIFY(!Unreached.Start());
+        QVERIFY(!QFileInfo::exists(Mute.filePath(QStringLiteral("keyfold.socket"))));
+
+        // No lock can be made where the folder should be: the program runs alone.
+        TSingleInstance Alone(nullptr, Folder.filePath(QStringLiteral("keyfold.lock/none")));
+        QVERIFY(Alone.Start());
     }
 
     // Two runs of the program itself: the second ends at once and the first keeps running

@@ -104,7 +104,15 @@ void TFileSession::aNewExecute() {
     SetEnabled("aChangePassword", true);
     FHost.SetNodeToolBarsEnabled(true);
     FCommands.Execute(QStringLiteral("aGroupRootAdd"));
-    FCommands.Execute(QStringLiteral("aSave"));
+    try {
+        FCommands.Execute(QStringLiteral("aSave"));
+    } catch (...) {
+        // The first save did not make the file: nothing is left open on a file that is not
+        // there (a settings write that failed after the save leaves the new file open).
+        if (!QFileInfo(FFileName).isFile())
+            CloseFile();
+        throw;
+    }
 }
 
 void TFileSession::aOpenExecute() {

@@ -38,6 +38,8 @@ public:
     int FileFormat() const { return FFileOpen ? FSealKey.Version() : 0; }
     // The version New and Change password write (1 or 2); opening reads either.
     void SetNewFileFormat(int Format) { FNewFileFormat = Format == 2 ? 2 : 1; }
+    // What the last save of the open file built (plain text of the directory).
+    const TSaveCache &SaveCache() const { return FSaveCache; }
 
     // The reopen at start-up: loads LastFile when it names an existing file, otherwise
     // clears the file name and asks nothing.
