@@ -158,7 +158,8 @@ TEST(ChunkedCompress, PythonZlibOpensTheStream) {
     for (const std::string *T : {&Text, &Lines}) {
         for (int Round = 0; Round < 2; ++Round) {
             const std::string C = Cache.Compress(*T);
-            const std::string Name = Folder.File("c" + std::to_string(Case++));
+            // Appended, not "c" + to_string(): GCC 12 at -O3 warns falsely (-Wrestrict) there.
+            const std::string Name = Folder.File(std::string("c").append(std::to_string(Case++)));
             WriteFileBytes(Name + ".z", C.substr(4));
             WriteFileBytes(Name + ".txt", *T);
             const std::string Command = "python3 -c \"import sys, zlib; sys.exit(zlib.decompress("
