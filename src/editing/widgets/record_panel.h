@@ -2,6 +2,7 @@
 // The record detail panel (pnlInfo): the five fields of the selected record, read-only until
 // record edit mode, which locks the tree and the file and group toolbars until confirm or
 // cancel. Copies the login or password, masks or shows the password, opens the link.
+#include "editing/widgets/record_panel_places.h"
 #include <QList>
 #include <QObject>
 #include <QPersistentModelIndex>
@@ -48,7 +49,8 @@ public:
     QToolButton *tbbOpenLink;
     QToolButton *tbbShowPassword;
 
-    static constexpr int MinimumHeight = 137;
+    // The places of the controls, for the panel's font.
+    const TRecordPanelPlaces &Places() const { return FPlaces; }
 
 signals:
     // A short note for the status line ("Пароль скопирован в буфер обмена").
@@ -91,6 +93,7 @@ private:
     TDirectoryModel &FModel;
     QList<QWidget *> FLocked;
     TLinkOpener FOpenLink;
+    const TRecordPanelPlaces FPlaces;
     QList<QLabel *> FCaptions;
     bool FEditMode = false;
     QPersistentModelIndex FEdited; // the record being edited
