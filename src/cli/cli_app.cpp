@@ -120,7 +120,8 @@ QString GlobalHelp() {
         "стандартный "
         "ввод —\nне терминал, на каждый вопрос читается одна его строка, в порядке вопросов.\n"
         "Код выхода: 0 — успех, 1 — ошибка (неверный пароль, повреждённый файл, путь не найден),\n"
-        "2 — ошибка в командной строке.\n\nСправка по команде: keyfold-cli КОМАНДА --help\n");
+        "2 — ошибка в командной строке.\n\nСправка по команде: keyfold-cli КОМАНДА --help\n"
+        "Версия программы: keyfold-cli --version\n");
     return Help;
 }
 
@@ -139,6 +140,10 @@ int Run(const QStringList &Words) {
     if (Name == QLatin1String("--help") || Name == QLatin1String("-h") ||
         Name == QLatin1String("help")) {
         PrintOut(GlobalHelp());
+        return ExitSuccess;
+    }
+    if (Name == QLatin1String("--version")) {
+        PrintOut(QStringLiteral("keyfold-cli " KEYFOLD_VERSION "\n"));
         return ExitSuccess;
     }
     for (const auto &Command : CliCommands()) {

@@ -31,8 +31,8 @@ void TCliSession::Save() {
 
 QByteArray TCliSession::DocumentText() const {
     kXMLWriter Writer;
-    Writer.Create("windows-1251");
-    WriteDirectory(Writer, FModel, FGeometry);
+    Writer.Create("UTF-8"); // the text below is written in UTF-8, and so it says
+    WriteDirectory(Writer, FModel, FGeometry, nullptr, TDocumentEncoding::Utf8);
     return QByteArray::fromStdString(Writer.Text);
 }
 

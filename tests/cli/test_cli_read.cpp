@@ -145,10 +145,9 @@ TEST(CliRead, ExportPrintsTheWholeDocumentAndWarns) {
     const TCliRun Run = File.Run({QStringLiteral("export")});
     ASSERT_EQ(Run.Code, 0) << Run.Err.toStdString();
     EXPECT_TRUE(Run.Err.contains("все пароли"));
-    EXPECT_TRUE(
-        Run.Out.startsWith("<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\r\n<Keyfold>\r\n"
-                           "\t<Form Left=\"120\" Top=\"80\" Width=\"640\" Height=\"480\" "
-                           "TreeHeight=\"222\" />\r\n"));
+    EXPECT_TRUE(Run.Out.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<Keyfold>\r\n"
+                                   "\t<Form Left=\"120\" Top=\"80\" Width=\"640\" Height=\"480\" "
+                                   "TreeHeight=\"222\" />\r\n"));
     EXPECT_TRUE(Run.Out.contains("\t\t<PasswordRecord Title=\"a/b\\c\" Link=\"https://a.example\" "
                                  "Login=\"root\" Password=\"pw\" Comment=\"\" />\r\n"));
     EXPECT_TRUE(Run.Out.endsWith("</Keyfold>\r\n"));
@@ -189,7 +188,7 @@ TEST(CliRead, HelpAndUsage) {
     } Cases[] = {
         {{"--help"}, 0, "Справка по команде"},         {{"show", "--help"}, 0, "--show-password"},
         {{"add", "-h"}, 0, "--password-prompt"},       {{}, 2, "Использование"},
-        {{"bogus"}, 2, "Неизвестная команда «bogus»"},
+        {{"bogus"}, 2, "Неизвестная команда «bogus»"}, {{"--version"}, 0, "keyfold-cli 1."},
     };
     for (const Case &C : Cases) {
         const TCliRun Run = RunCli(C.Args);

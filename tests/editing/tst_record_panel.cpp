@@ -1,5 +1,6 @@
 // The record detail panel on real widgets: what it shows, its enable rules, edit mode with
 // confirm and cancel, the clipboard, the link, the password mask and the layout.
+#include "app_font.h"
 #include "directory/widgets/masked_edit.h"
 #include "editing/editing_keys.h"
 #include "editing/widgets/record_panel.h"
@@ -25,6 +26,7 @@ class TestRecordPanel : public QObject {
     Q_OBJECT
 private slots:
     void GroupAfterRecordGreysThePanelAndShowsNoValues() {
+        const TAppFont Font(8);
         TEditingHarness H;
         TRecordPanel &P = *H.Panel;
         QVERIFY(!P.leTitle->isEnabled()); // as the window starts
@@ -304,6 +306,7 @@ private slots:
     }
 
     void ResizeKeepsTheLayout() {
+        const TAppFont Font(8); // the font the layout was drawn for
         TEditingHarness H;
         Show(H);
         TRecordPanel &P = *H.Panel;
@@ -320,6 +323,45 @@ private slots:
         P.pnlInfo->setFixedSize(500, 300);
         QTRY_COMPARE(P.leTitle->width(), 424);
         QCOMPARE(P.mComment->geometry(), QRect(8, 96, 480, 196));
+    }
+
+    void LargerFontsGrowTheRows_data() {
+        QTest::addColumn<int>("Points");
+        for (int Points : {9, 11, 14})
+            QTest::addRow("%d pt", Points) << Points;
+    }
+
+    // Captions read whole, edits are tall enough for their text, rows and the small toolbars
+    // keep out of each other's way, and the panel asks for the room they take.
+    void LargerFontsGrowTheRows() {
+        QFETCH(int, Points);
+        const TAppFont Font(Points);
+        TEditingHarness H;
+        Show(H);
+        TRecordPanel &P = *H.Panel;
+        P.pnlInfo->setFixedSize(P.pnlInfo->minimumSize());
+        QTRY_COMPARE(P.mComment->width(), P.pnlInfo->width() - 20);
+        const QFontMetrics Metrics(P.pnlInfo->font());
+        const QList<QLineEdit *> Edits{P.leTitle, P.leLink, P.leLogin, P.lePassword};
+        const QList<QLabel *> Captions = P.pnlInfo->findChildren<QLabel *>();
+        QCOMPARE(Captions.size(), 4);
+        for (int Row = 0; Row < 4; ++Row) {
+            const QRect Edit = Edits[Row]->geometry(), Caption = Captions[Row]->geometry();
+            QVERIFY(Edit.height() >= Metrics.height() + 4);
+            QVERIFY(Metrics.horizontalAdvance(Captions[Row]->text()) <= Caption.width());
+            QVERIFY(Caption.left() >= 0 && Caption.right() < Edit.left());
+            QCOMPARE(Caption.center().y(), Edit.center().y());
+            if (Row > 0)
+                QVERIFY(Edit.top() > Edits[Row - 1]->geometry().bottom());
+        }
+        QVERIFY(P.mComment->y() > P.lePassword->geometry().bottom());
+        QVERIFY(P.mComment->height() >= 33);
+        for (QWidget *Bar : {P.tbLink, P.tbLogin, P.tbPassword})
+            QVERIFY2(P.pnlInfo->rect().contains(Bar->geometry()), qPrintable(Bar->objectName()));
+        QVERIFY(P.tbLink->x() > P.leLink->geometry().right());
+        QVERIFY(P.tbPassword->x() > P.lePassword->geometry().right());
+        QVERIFY(qAbs(P.tbPassword->geometry().center().y() -
+                     P.lePassword->geometry().center().y()) <= 1); // centred on its row
     }
 };
 

@@ -2,7 +2,7 @@
 #include "directory/directory_model.h"
 #include "directory/widgets/command.h"
 #include "directory/widgets/masked_edit.h"
-#include "editing/widgets/fit_text.h"
+#include "editing/widgets/record_panel_places.h"
 #include "editing/widgets/secret_clipboard.h"
 #include "editing/widgets/tree_selection.h"
 #include <QEvent>
@@ -15,20 +15,13 @@
 #include <QTreeView>
 
 namespace {
-// Fixed places of the panel's controls, in pixels from its top left corner.
-constexpr int EditLeft = 64;
-constexpr int EditHeight = 19;
-constexpr int CaptionGap = 2, CaptionLeft = 2;
-constexpr int TitleTop = 8, LinkTop = 30, LoginTop = 52, PasswordTop = 74;
-constexpr int ShortEditWidth = 153;
-constexpr int ButtonSize = 23;
-constexpr int SideToolbarLeft = 218;
-constexpr int LinkToolbarTop = 28, LoginToolbarTop = 50, PasswordToolbarTop = 72;
-constexpr int CommentLeft = 8, CommentTop = 96, CommentRightGap = 12, CommentBottomGap = 8;
 const QString DefaultLink = QStringLiteral("http://");
-const QString TitleCaption = QStringLiteral("Название:");
+const QStringList Captions = {QStringLiteral("Название:"), QStringLiteral("Ссылка:"),
+                              QStringLiteral("Логин:"), QStringLiteral("Пароль:")};
+enum { TitleRow, LinkRow, LoginRow, PasswordRow };
 
-QWidget *MakeToolbar(QWidget *Panel, const QString &Name, const QList<QToolButton *> &Buttons) {
+QWidget *MakeToolbar(QWidget *Panel, const QString &Name, const QList<QToolButton *> &Buttons,
+                     int ButtonSize) {
     auto *Bar = new QWidget(Panel);
     Bar->setObjectName(Name);
     auto *Row = new QHBoxLayout(Bar);
@@ -80,7 +73,8 @@ constexpr QString TPasswordRecord::*RecordFields[] = {
 TRecordPanel::TRecordPanel(TCommandList &Commands, QWidget *Panel, QTreeView *Tree,
                            TDirectoryModel &Model, QList<QWidget *> Locked, TLinkOpener OpenLink)
     : QObject(Panel), pnlInfo(Panel), FCommands(Commands), FTree(Tree), FModel(Model),
-      FLocked(std::move(Locked)), FOpenLink(std::move(OpenLink)) {
+      FLocked(std::move(Locked)), FOpenLink(std::move(OpenLink)),
+      FPlaces(TRecordPanelPlaces::For(Panel->font(), Captions)) {
     for (const char *Name :
          {"aInfoDisable", "aInfoEnable", "aInfoUpdate", "aRecordEdit", "aRecordEditConfirm",
           "aRecordEditCancel", "aRecordDelete", "aLoginCopy", "aPasswordCopy", "aPasswordGenerate",
@@ -132,35 +126,33 @@ TCommand *TRecordPanel::Command(const QString &Name) const {
 }
 
 void TRecordPanel::CreateControls() {
-    pnlInfo->setMinimumHeight(MinimumHeight);
-    auto Field = [this](QLineEdit *Edit, const char *Name, const QString &Caption, int Top) {
+    const TRecordPanelPlaces &P = FPlaces;
+    pnlInfo->setMinimumSize(P.MinimumWidth, P.MinimumHeight);
+    auto Field = [this, &P](QLineEdit *Edit, const char *Name, int Row) {
         Edit->setParent(pnlInfo);
         Edit->setObjectName(Name);
-        Edit->move(EditLeft, Top);
-        Edit->setFixedHeight(EditHeight);
-        auto *Label = new QLabel(Caption, pnlInfo);
+        Edit->move(P.EditLeft, P.RowTop[Row]);
+        Edit->setFixedHeight(P.EditHeight);
+        auto *Label = new QLabel(Captions[Row], pnlInfo);
         Label->setBuddy(Edit);
         Label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        const int Room = EditLeft - CaptionGap - CaptionLeft;
-        FitTextWidth(Label, TitleCaption, Room); // the longest: all four keep one font
-        Label->setGeometry(CaptionLeft, Top, Room, EditHeight);
+        Label->setGeometry(P.CaptionLeft, P.RowTop[Row], P.CaptionWidth, P.EditHeight);
         FCaptions.append(Label);
         return Edit;
     };
-    leTitle = Field(new QLineEdit, "leTitle", TitleCaption, TitleTop);
-    leLink = Field(new QLineEdit, "leLink", "Ссылка:", LinkTop);
-    leLogin = Field(new QLineEdit, "leLogin", "Логин:", LoginTop);
-    lePassword =
-        static_cast<TMaskedEdit *>(Field(new TMaskedEdit, "lePassword", "Пароль:", PasswordTop));
-    leLogin->setFixedWidth(ShortEditWidth);
-    lePassword->setFixedWidth(ShortEditWidth);
+    leTitle = Field(new QLineEdit, "leTitle", TitleRow);
+    leLink = Field(new QLineEdit, "leLink", LinkRow);
+    leLogin = Field(new QLineEdit, "leLogin", LoginRow);
+    lePassword = static_cast<TMaskedEdit *>(Field(new TMaskedEdit, "lePassword", PasswordRow));
+    leLogin->setFixedWidth(P.ShortEditWidth);
+    lePassword->setFixedWidth(P.ShortEditWidth);
 
     mComment = new QPlainTextEdit(pnlInfo);
     mComment->setObjectName("mComment");
     mComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mComment->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mComment->setLineWrapMode(QPlainTextEdit::NoWrap);
-    mComment->move(CommentLeft, CommentTop);
+    mComment->move(P.CommentLeft, P.CommentTop);
 
     tbbOpenLink = new QToolButton;
     tbbOpenLink->setObjectName("tbbOpenLink");
@@ -175,8 +167,8 @@ void TRecordPanel::CreateControls() {
     connect(OpenLink, &QAction::changed, tbbOpenLink, ShowCommand);
     connect(tbbOpenLink, &QToolButton::clicked, this,
             [this] { RunGuarded([this] { Command("aOpenLink")->Execute(); }); });
-    tbLink = MakeToolbar(pnlInfo, "tbLink", {tbbOpenLink});
-    tbLogin = MakeToolbar(pnlInfo, "tbLogin", {CommandButton(Command("aLoginCopy"))});
+    tbLink = MakeToolbar(pnlInfo, "tbLink", {tbbOpenLink}, P.ButtonSize);
+    tbLogin = MakeToolbar(pnlInfo, "tbLogin", {CommandButton(Command("aLoginCopy"))}, P.ButtonSize);
 
     tbbShowPassword = new QToolButton;
     tbbShowPassword->setObjectName("tbbShowPassword");
@@ -184,9 +176,10 @@ void TRecordPanel::CreateControls() {
     tbbShowPassword->setToolTip("Показать/скрыть пароль");
     tbPassword = MakeToolbar(pnlInfo, "tbPassword",
                              {CommandButton(Command("aPasswordCopy")),
-                              CommandButton(Command("aPasswordGenerate")), tbbShowPassword});
-    tbLogin->move(SideToolbarLeft, LoginToolbarTop);
-    tbPassword->move(SideToolbarLeft, PasswordToolbarTop);
+                              CommandButton(Command("aPasswordGenerate")), tbbShowPassword},
+                             P.ButtonSize);
+    tbLogin->move(P.SideToolbarLeft, P.ToolbarTop(LoginRow));
+    tbPassword->move(P.SideToolbarLeft, P.ToolbarTop(PasswordRow));
 
     QWidget::setTabOrder(leTitle, leLink);
     QWidget::setTabOrder(leLink, leLogin);
@@ -209,13 +202,12 @@ bool TRecordPanel::eventFilter(QObject *Watched, QEvent *Event) {
 }
 
 void TRecordPanel::pnlInfoResize() {
+    const TRecordPanelPlaces &P = FPlaces;
     const int W = pnlInfo->width();
-    const int H = pnlInfo->height();
-    leTitle->setFixedWidth(qMax(0, W - 76));
-    leLink->setFixedWidth(qMax(0, W - 100));
-    tbLink->move(W - 32, LinkToolbarTop);
-    mComment->resize(qMax(0, W - CommentLeft - CommentRightGap),
-                     qMax(0, H - CommentTop - CommentBottomGap));
+    leTitle->setFixedWidth(qMax(0, P.TitleWidth(W)));
+    leLink->setFixedWidth(qMax(0, P.LinkWidth(W)));
+    tbLink->move(P.LinkToolbarLeft(W), P.ToolbarTop(LinkRow));
+    mComment->resize(qMax(0, P.CommentWidth(W)), qMax(0, P.CommentHeight(pnlInfo->height())));
 }
 
 QModelIndex TRecordPanel::SelectedRecord() const {

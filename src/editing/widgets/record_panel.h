@@ -3,6 +3,7 @@
 // record edit mode, which locks the tree and the file and group toolbars until confirm or
 // cancel. Copies the login or password, masks or shows the password, opens the link.
 #include "directory/password_record.h"
+#include "editing/widgets/record_panel_places.h"
 #include <QList>
 #include <QObject>
 #include <QPersistentModelIndex>
@@ -56,7 +57,8 @@ public:
     QToolButton *tbbOpenLink;
     QToolButton *tbbShowPassword;
 
-    static constexpr int MinimumHeight = 137;
+    // The places of the controls, for the panel's font.
+    const TRecordPanelPlaces &Places() const { return FPlaces; }
 
 signals:
     // A short note for the status line ("Пароль скопирован в буфер обмена").
@@ -101,6 +103,7 @@ private:
     TDirectoryModel &FModel;
     QList<QWidget *> FLocked;
     TLinkOpener FOpenLink;
+    const TRecordPanelPlaces FPlaces;
     QList<QLabel *> FCaptions;
     bool FEditMode = false;
     QPersistentModelIndex FEdited;      // the record being edited
