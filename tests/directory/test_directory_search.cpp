@@ -128,33 +128,38 @@ TEST_F(DirectorySearch, TheRunnerReportsOnlyTheLatestQueryOnTheLatestSnapshot) {
                              Shown << Index->Display(Entry);
                          Reported << Query + "=" + Shown.join(',');
                      });
-    const auto Settle = [&] {
+    // Until Expected answers came (however slow the machine, up to 20 s), then a while
+    // longer for any answer that should not come.
+    const auto Settle = [&](qsizetype Expected) {
         QElapsedTimer Waited;
         Waited.start();
-        while (Waited.elapsed() < 300)
+        while (Reported.size() < Expected && Waited.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const qint64 Until = Waited.elapsed() + 300;
+        while (Waited.elapsed() < Until)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     };
 
     Runner.SetSnapshot(TSearchSnapshot::Take(M.Root()));
     for (const char *Typed : {"i", "iv", "iva", "ivan", "ivan g"})
         Runner.Find(Typed);
-    Settle();
+    Settle(1);
     EXPECT_EQ(Reported, QStringList{"ivan g=Почта / Gmail"});
 
     Reported.clear();
     Runner.Find("почта");
     M.SetNodeText(M.index(0, 0), "Архив");
     Runner.SetSnapshot(TSearchSnapshot::Take(M.Root()));
-    Settle();
+    Settle(1);
     EXPECT_EQ(Reported, QStringList{"почта="});
     Runner.Find("архив gmail");
-    Settle();
+    Settle(2);
     EXPECT_EQ(Reported, QStringList({"почта=", "архив gmail=Архив / Gmail"}));
 
     Reported.clear();
     Runner.Find("db01");
     Runner.Reset(); // the directory closes: nothing more comes
-    Settle();
+    Settle(0);
     EXPECT_TRUE(Reported.isEmpty());
 }
 

@@ -1,6 +1,7 @@
 // The main window's frame and command table: layout, the 27 commands, toolbars and menus,
 // pictures, shortcuts that win over the focused control, the hint mirror and the default
 // error route.
+#include "editing/editing_keys.h"
 #include "shell/status_panel.h"
 #include "shell/tree_icons.h"
 #include "shell_helpers.h"
@@ -238,9 +239,11 @@ private slots:
         TfrmKeyfold &W = *F.Window;
         const QString File = F.Path(QStringLiteral("leave.psw"));
         F.CreateFile(File, QStringLiteral("abcd"));
-        W.Model().AddGroup({}, QStringLiteral("Added"));
         auto *Field = new QLineEdit(QStringLiteral("text"), W.InfoPanel());
         QVERIFY(ShowActive(&W));
+        if (QLineEdit *Editor = InPlaceEditor(W.Tree()))
+            EndEdit(Editor, Qt::Key_Return); // the new file's group keeps its name (and saves)
+        W.Model().AddGroup({}, QStringLiteral("Added"));
         QSignalSpy Closed(&W, &TfrmKeyfold::Closed);
         if (CtrlX) {
             Field->setFocus();
