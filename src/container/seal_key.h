@@ -30,7 +30,7 @@ inline constexpr TKdfCost MaxKdfCost{32, 1u << 30};
 inline constexpr std::uint64_t MaxKdfWork = std::uint64_t(8) << 30; // e.g. 1 GiB, 8 passes
 // 64 MiB, and the passes that take about half a second on one core of a two-core machine
 // (the Unlock benchmark).
-inline constexpr TKdfCost DefaultKdfCost{10, 64u << 20};
+inline constexpr TKdfCost DefaultKdfCost{20, 64u << 20};
 #endif
 // Whether a reader accepts Cost (each limit and the work within bounds, the memory in whole
 // KiB).

@@ -186,7 +186,7 @@ TEST(CliEdit, FormatConversionKeepsTheDocument) {
     const QByteArray Strong = "ключ✓ длиннее шестнадцати байт";
     ASSERT_EQ(
         File.Run({"passwd", "--format", "2"}, "master\n" + Strong + "\n" + Strong + "\n").Code, 0);
-    EXPECT_EQ(Info(), "version=2\nkdf=argon2id\nmemlimit=67108864\nopslimit=10\n"
+    EXPECT_EQ(Info(), "version=2\nkdf=argon2id\nmemlimit=67108864\nopslimit=20\n"
                       "cipher=xchacha20poly1305\n");
     EXPECT_EQ(File.Run({"export"}, Strong + "\n").Out, Before);
     EXPECT_EQ(File.Run({"ls"}, Strong.left(16) + "\n").Code, 1);
