@@ -99,11 +99,6 @@ std::string Declared(std::uint32_t Length, std::size_t Count, char Filler) {
     return C;
 }
 
-QByteArray FileBytes(const QString &Path) {
-    QFile File(Path);
-    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
-}
-
 } // namespace
 
 // Every line of `ls -R` is a full path, so its output grows with the square of the depth; its
