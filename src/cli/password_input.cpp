@@ -56,6 +56,9 @@ public:
 TPasswordInput::TPasswordInput() : FTerminal(isatty(STDIN_FILENO) == 1) {}
 
 QString TPasswordInput::Ask(const QString &Prompt) {
+    if (FNext >= 0 && FNext < Answered())
+        return FAnswers[size_t(FNext++)];
+    FNext = -1;
     std::string Line;
     bool Read;
     if (FTerminal) {
@@ -68,5 +71,6 @@ QString TPasswordInput::Ask(const QString &Prompt) {
     }
     if (!Read)
         throw Failure(QStringLiteral("Пароль не введён"));
-    return QString::fromUtf8(Line);
+    FAnswers.push_back(QString::fromUtf8(Line));
+    return FAnswers.back();
 }
