@@ -2,6 +2,7 @@
 #include "directory/directory_model.h"
 #include "directory/widgets/command.h"
 #include "directory/widgets/masked_edit.h"
+#include "directory/widgets/user_dialogs.h"
 #include "editing/widgets/fit_text.h"
 #include "editing/widgets/secret_clipboard.h"
 #include "editing/widgets/tree_selection.h"
@@ -295,6 +296,34 @@ void TRecordPanel::aRecordEditConfirmExecute() {
     Record.Password = lePassword->text();
     Record.Comment = mComment->toPlainText();
     FCommands.Execute("aSave");
+}
+
+bool TRecordPanel::HasChanges() const {
+    if (!FEditMode || !FEdited.isValid())
+        return false;
+    const TPasswordRecord &Record = *FModel.Record(FEdited);
+    // The comment field shows every line end as a line feed.
+    QString Comment = Record.Comment;
+    Comment.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return leTitle->text() != Record.Title || leLink->text() != Record.Link ||
+           leLogin->text() != Record.Login || lePassword->text() != Record.Password ||
+           mComment->toPlainText() != Comment;
+}
+
+bool TRecordPanel::LeaveEditMode(IUserDialogs &Dialogs) {
+    if (!FEditMode)
+        return true;
+    bool Confirm = false;
+    if (HasChanges()) {
+        const std::optional<bool> Answer = Dialogs.AskYesNo(
+            QStringLiteral("Внимание!"), QStringLiteral("Сохранить изменения записи?"));
+        if (!Answer)
+            return false;
+        Confirm = *Answer;
+    }
+    FCommands.Execute(Confirm ? "aRecordEditConfirm" : "aRecordEditCancel");
+    return true;
 }
 
 void TRecordPanel::aRecordEditCancelExecute() {

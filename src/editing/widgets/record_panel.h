@@ -17,6 +17,7 @@ class TCommand;
 class TCommandList;
 class TDirectoryModel;
 class TMaskedEdit;
+class IUserDialogs;
 
 // A link worth opening: not empty and not exactly "http://" (the new record's default).
 bool IsOpenableLink(const QString &Link);
@@ -35,6 +36,12 @@ public:
     bool EditMode() const { return FEditMode; } // FEditMode
     // The one switch of record edit mode.
     void SetEditMode(bool On);
+    // In edit mode: whether the fields differ from the record being edited.
+    bool HasChanges() const;
+    // Ends edit mode before a command that leaves it (Exit, the close box, Close, New, Open):
+    // with changes typed, asks "Сохранить изменения записи?" — Yes confirms (and saves), No
+    // cancels. False when the box was closed without an answer: the command stops.
+    bool LeaveEditMode(IUserDialogs &Dialogs);
 
     QWidget *const pnlInfo;
     QLineEdit *leTitle;
