@@ -1,5 +1,6 @@
 #include "directory/widgets/file_session.h"
 #include "container/errors.h"
+#include "directory/tree_release.h"
 #include <QFileInfo>
 
 namespace {
@@ -225,7 +226,11 @@ void TFileSession::Reload() {
     FCommands.Execute(QStringLiteral("aRecordEditCancel"));
     const QStringList Selected = FHost.SelectedPath();
     FFileOpen = false;
-    FModel.Clear();
+    // The old tree is released once the new one is read, on another thread.
+    struct TRelease {
+        std::vector<std::unique_ptr<TDirNode>> Nodes;
+        ~TRelease() { ReleaseElsewhere(std::move(Nodes)); }
+    } Old{FModel.TakeNodes()};
     TLoadOutcome Outcome = ReadFile(FFilePassword, false);
     if (Outcome == TLoadOutcome::WrongPassword || Outcome == TLoadOutcome::NotSealed) {
         // Another program changed the master password.
