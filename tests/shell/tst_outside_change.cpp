@@ -92,6 +92,9 @@ private slots:
         QCOMPARE(W.Dialogs.Log, QStringList());
         W.AddRecord(QStringLiteral("Later"));
         QCOMPARE(StoredNames(W.File, Password), QStringList({"Later", "Mine", "Theirs"}));
+        // The watch outlives the window's own save (a new file renamed over the old one).
+        QCOMPARE(Cli({"add", W.File, Group + "/Again"}, "abcd\n"), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(ShownNames(W.Window->Model()).size(), 4, 10000);
     }
 
     // Another program changed the master password: the window asks for it; the right one
