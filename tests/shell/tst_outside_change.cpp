@@ -205,6 +205,26 @@ private slots:
         QCOMPARE(W.Dialogs.Asked("Confirm").size(), 2);
     }
 
+    // A change that cannot be read whole (damaged, or caught half written): the error route
+    // says so, nothing of it is ever saved, and the next change is read again.
+    void DamagedChangeIsReadAgainLater() {
+        TOpenWindow W;
+        const std::string Damaged =
+            "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\r\n<Keyfold>\r\n"
+            "\t<PasswordGroup Name=\"Broken\" Expanded=\"\">\r\n\t</PasswordGroup>\r\n"
+            "</Keyfold>\r\n";
+        WriteSealedFile(W.File, Password, Damaged);
+        const QByteArray Written = FileBytes(W.File);
+        QVERIFY_THROWS_EXCEPTION(std::exception, W.Session().CheckOutsideChange());
+        QVERIFY(!W.Session().FileOpen());
+        W.Session().aSaveExecute(); // writes nothing
+        QCOMPARE(FileBytes(W.File), Written);
+        QCOMPARE(Cli({"create", W.File, "--force"}, "abcd\nabcd\n"), 0);
+        W.Session().CheckOutsideChange();
+        QVERIFY(W.Session().FileOpen());
+        QCOMPARE(W.TopLevel(), QStringList({Group}));
+    }
+
     // Writer pairs: keyfold-cli has read the file and waits at its question while the window
     // saves a change; both changes end up in the file, and the window shows them.
     void CliHeldWhileTheWindowSaves_data() {

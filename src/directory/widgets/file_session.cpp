@@ -231,7 +231,16 @@ void TFileSession::Reload() {
         std::vector<std::unique_ptr<TDirNode>> Nodes;
         ~TRelease() { ReleaseElsewhere(std::move(Nodes)); }
     } Old{FModel.TakeNodes()};
-    TLoadOutcome Outcome = ReadFile(FFilePassword, false);
+    TLoadOutcome Outcome;
+    try {
+        Outcome = ReadFile(FFilePassword, false);
+    } catch (...) {
+        // Damaged, perhaps half written: nothing of it is saved, and the next change the
+        // watch sees is read again.
+        FReadAgain = true;
+        throw;
+    }
+    FReadAgain = false;
     if (Outcome == TLoadOutcome::WrongPassword || Outcome == TLoadOutcome::NotSealed) {
         // Another program changed the master password.
         const std::optional<QString> Typed =
@@ -248,7 +257,7 @@ void TFileSession::Reload() {
 }
 
 void TFileSession::CheckOutsideChange() {
-    if (!FFileOpen || FAsking)
+    if (!(FFileOpen || FReadAgain) || FAsking)
         return;
     const TFileIdentity OnDisk = TFileIdentity::Of(FFileName);
     if (OnDisk == FIdentity)
@@ -356,6 +365,7 @@ void TFileSession::CloseFile() {
     FCommands.Execute(QStringLiteral("aRecordEditCancel"));
     FSaveCache.Clear();
     FWatch.Stop();
+    FReadAgain = false;
     FIdentity = {};
     FFilePassword.clear();
     if (FFileName.isEmpty() && FModel.rowCount() == 0)

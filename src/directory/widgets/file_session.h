@@ -102,7 +102,8 @@ private:
     TFileIdentity FIdentity;
     QString FFilePassword;
     TFileWatch FWatch;
-    bool FAsking = false; // a question about an outside change is open
+    bool FAsking = false;    // a question about an outside change is open
+    bool FReadAgain = false; // reading another program's change failed half-way
     // What the last save of the open file built; emptied whenever the file closes or loads.
     TSaveCache FSaveCache;
 };
