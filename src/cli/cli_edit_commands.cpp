@@ -59,18 +59,25 @@ QModelIndex IndexOfGroup(const TDirectoryModel &Model, const TDirNode &Group) {
 
 int RunCreate(const TArgs &Args) {
     const QString FileName = Args.Positional(0);
-    const QFileInfo Info(FileName);
-    if (Info.isDir())
-        throw Failure(QStringLiteral("%1 — это папка").arg(FileName));
-    if (Info.exists() && !Args.Has(QStringLiteral("force")))
-        throw Failure(QStringLiteral("Файл %1 уже существует; чтобы заменить его, укажите --force")
-                          .arg(FileName));
+    const auto CheckPlace = [&] {
+        const QFileInfo Info(FileName);
+        if (Info.isDir())
+            throw Failure(QStringLiteral("%1 — это папка").arg(FileName));
+        if (Info.exists() && !Args.Has(QStringLiteral("force")))
+            throw Failure(
+                QStringLiteral("Файл %1 уже существует; чтобы заменить его, укажите --force")
+                    .arg(FileName));
+    };
+    CheckPlace();
     const int Format = FormatOption(Args, 1);
     TPasswordInput Input;
     const QString Password =
         AskNewMasterPassword(Input, QStringLiteral("Введите мастер пароль для файла:"), Format);
     TDirectoryModel Model;
     Model.AddGroup(QModelIndex(), NewGroupName);
+    TFileLock Lock(FileName);
+    LockForWrite(Lock, FileName);
+    CheckPlace(); // another program may have made the file while the passwords were typed
     SaveDirectory(FileName, NewSealKey(Password, Format), Model, TWindowGeometry{});
     return ExitSuccess;
 }

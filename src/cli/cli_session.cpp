@@ -3,6 +3,12 @@
 
 TCliSession::TCliSession(const QString &FileName, const QString &Prompt)
     : FFileName(FileName), FPassword(FInput.Ask(Prompt)) {
+    Load();
+}
+
+void TCliSession::Load() {
+    // Taken before the read: a write that lands in between is seen as a change, never missed.
+    FIdentity = TFileIdentity::Of(FFileName);
     const TLoadResult Result = LoadDirectory(FFileName, FPassword, FModel);
     switch (Result.Outcome) {
     case TLoadOutcome::Loaded:
@@ -21,11 +27,29 @@ TCliSession::TCliSession(const QString &FileName, const QString &Prompt)
 }
 
 void TCliSession::SetMasterPassword(const QString &Password, int Format) {
-    FPassword = Password;
+    // FPassword stays what the file was read with: a re-read under the lock still needs it.
     FKey = NewSealKey(Password, Format);
 }
 
-void TCliSession::Save() {
+void TCliSession::Change(const TChange &Change) {
+    const int Asked = FInput.Answered();
+    Change(*this);
+    TFileLock Lock(FFileName);
+    LockForWrite(Lock, FFileName);
+    if (TFileIdentity::Of(FFileName) != FIdentity) {
+        // Another program wrote the file since it was read: the change is made again on what
+        // it wrote, with the answers already given.
+        FModel.Clear();
+        try {
+            Load();
+        } catch (const TCliError &Error) {
+            throw Failure(QStringLiteral("Файл %1 изменён другой программой и больше не "
+                                         "открывается: %2 Файл не изменён.")
+                              .arg(FFileName, Error.Message));
+        }
+        FInput.Replay(Asked);
+        Change(*this);
+    }
     SaveDirectory(FFileName, FKey, FModel, FGeometry);
 }
 
@@ -36,12 +60,17 @@ QByteArray TCliSession::DocumentText() const {
     return QByteArray::fromStdString(Writer.Text);
 }
 
-int ChangeDirectory(const TArgs &Args, const std::function<void(TCliSession &)> &Change,
-                    const QString &Prompt) {
+int ChangeDirectory(const TArgs &Args, const TCliSession::TChange &Change, const QString &Prompt) {
     TCliSession Session(Args.Positional(0), Prompt);
-    Change(Session);
-    Session.Save();
+    Session.Change(Change);
     return ExitSuccess;
+}
+
+void LockForWrite(TFileLock &Lock, const QString &FileName) {
+    if (Lock.Lock() == TFileLock::Busy)
+        throw Failure(QStringLiteral("Файл %1 занят другой программой: она не закончила запись "
+                                     "за %2 с. Файл не изменён, повторите команду позже.")
+                          .arg(FileName, QString::number(TFileLock::WaitMs / 1000)));
 }
 
 QString AskNewMasterPassword(TPasswordInput &Input, const QString &FirstPrompt, int Format) {

@@ -1,13 +1,18 @@
 #pragma once
 // One .psw file opened by keyfold-cli: asked for its master password, read whole, and written
 // back once, atomically, with the same password and window geometry unless told otherwise.
+// The write runs under the file's lock; a file that another program wrote meanwhile is read
+// again and the change made again on it, so no writer's change is lost.
 #include "cli/cli_args.h"
 #include "cli/password_input.h"
 #include "directory/directory_file.h"
+#include "directory/file_guard.h"
 #include <functional>
 
 class TCliSession {
 public:
+    using TChange = std::function<void(TCliSession &)>;
+
     // Asks for the master password and loads FileName; throws a failure with the program's
     // message on an unreadable file or a wrong password. Damage raises the container's errors.
     explicit TCliSession(const QString &FileName,
@@ -22,24 +27,33 @@ public:
     // The version of the file's seal as it was read, or as SetMasterPassword chose.
     int FileFormat() const { return FKey.Version(); }
 
-    // Writes the directory to the file it came from.
-    void Save();
+    // Makes Change on the directory and writes it to the file it came from. Every question
+    // Change asks is asked before the lock is taken; the lock is awaited for
+    // TFileLock::WaitMs, then the command fails and the file stays as it was.
+    void Change(const TChange &Change);
     // The plain document text (UTF-8) that a save would seal.
     QByteArray DocumentText() const;
 
 private:
+    void Load();
+
     TPasswordInput FInput;
     QString FFileName;
-    QString FPassword;
-    TSealKey FKey; // derived once: at the load, or for a new password
+    QString FPassword;       // what the file was read with
+    TSealKey FKey;           // derived once: at the load, or for a new password
+    TFileIdentity FIdentity; // the file as it was before it was read
     TDirectoryModel FModel;
     TWindowGeometry FGeometry;
 };
 
 // Opens the file named by the first argument, lets Change alter the directory, and writes the
 // file once; returns the exit status of a success.
-int ChangeDirectory(const TArgs &Args, const std::function<void(TCliSession &)> &Change,
+int ChangeDirectory(const TArgs &Args, const TCliSession::TChange &Change,
                     const QString &Prompt = QStringLiteral("Введите пароль:"));
+
+// Takes the lock of FileName for a write, or throws the failure that the file is busy.
+// A folder where no lock file can be made is left to the write itself to report.
+void LockForWrite(TFileLock &Lock, const QString &FileName);
 
 // Asks for a new master password twice with the program's rules (Windows-1251 only for a file
 // of version 1, at least four characters, both entries equal); throws a failure with the

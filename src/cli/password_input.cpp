@@ -69,6 +69,9 @@ public:
 TPasswordInput::TPasswordInput() : FTerminal(isatty(STDIN_FILENO) == 1) {}
 
 QString TPasswordInput::Ask(const QString &Prompt) {
+    if (FNext >= 0 && FNext < Answered())
+        return FAnswers[size_t(FNext++)];
+    FNext = -1;
     std::string Line;
     bool Read;
     if (FTerminal) {
@@ -81,5 +84,6 @@ QString TPasswordInput::Ask(const QString &Prompt) {
     }
     if (!Read)
         throw Failure(QStringLiteral("Пароль не введён"));
-    return Utf8Text(Line);
+    FAnswers.push_back(Utf8Text(Line));
+    return FAnswers.back();
 }

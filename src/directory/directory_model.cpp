@@ -195,6 +195,15 @@ void TDirectoryModel::Clear() {
     endResetModel();
 }
 
+std::vector<std::unique_ptr<TDirNode>> TDirectoryModel::TakeNodes() {
+    beginResetModel();
+    std::vector<std::unique_ptr<TDirNode>> Nodes = std::move(FRoot->Children);
+    FRoot->Children.clear();
+    FNodeCount = 0;
+    endResetModel();
+    return Nodes;
+}
+
 void TDirectoryModel::BeginBulkLoad() {
     if (FBulkDepth++ == 0)
         beginResetModel();

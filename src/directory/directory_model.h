@@ -88,6 +88,9 @@ public:
     bool DeleteGroup(const QModelIndex &Index);
     // Removes every node and releases every record.
     void Clear();
+    // Removes every node as Clear does and hands the nodes over to be released elsewhere
+    // (a large tree on another thread, while the next one is read).
+    std::vector<std::unique_ptr<TDirNode>> TakeNodes();
     int NodeCount() const { return FNodeCount; }
 
     // Many appends at once (a load): one model reset around them instead of a signal per

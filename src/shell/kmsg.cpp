@@ -71,6 +71,18 @@ bool TQtUserDialogs::ConfirmBox(const QString &Caption, const QString &Text) {
     return ::ConfirmBox(Caption, Text);
 }
 
+std::optional<bool> TQtUserDialogs::AskYesNo(const QString &Caption, const QString &Text) {
+    TConfirmMessageBox Box(Caption, Text);
+    switch (Box.exec()) {
+    case QMessageBox::Yes:
+        return true;
+    case QMessageBox::No:
+        return false;
+    default:
+        return std::nullopt; // rejected from outside
+    }
+}
+
 void TQtUserDialogs::ErrorBox(const QString &Caption, const QString &Text) {
     ::ErrorBox(Caption, Text);
 }

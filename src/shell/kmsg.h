@@ -20,6 +20,7 @@ public:
     ~TQtUserDialogs() override;
 
     bool ConfirmBox(const QString &Caption, const QString &Text) override;
+    std::optional<bool> AskYesNo(const QString &Caption, const QString &Text) override;
     void ErrorBox(const QString &Caption, const QString &Text) override;
     void ExceptionBox(const QString &Message) override;
     std::optional<QString> AskPassword(const QString &Prompt) override;

@@ -1,4 +1,5 @@
 #include "shell/main_window.h"
+#include "directory/node_path.h"
 #include "directory/widgets/masked_edit.h"
 #include "editing/widgets/gen_pas.h"
 #include "editing/widgets/record_edit_keys.h"
@@ -8,6 +9,7 @@
 #include "editing/widgets/tree_expansion.h"
 #include "editing/widgets/tree_keys.h"
 #include "editing/widgets/tree_search.h"
+#include "editing/widgets/tree_selection.h"
 #include "shell/about.h"
 #include "shell/application_events.h"
 #include "shell/command_table.h"
@@ -235,12 +237,20 @@ void TfrmKeyfold::showEvent(QShowEvent *Event) {
 }
 
 void TfrmKeyfold::closeEvent(QCloseEvent *Event) {
+    bool Left = false;
+    RunGuarded([&] { Left = LeaveRecordEdit(); });
+    if (!Left) { // no answer, or the edit's save failed: the window stays
+        Event->ignore();
+        return;
+    }
     FClipboard->ClearNow();
     Event->accept();
     emit Closed();
 }
 
 void TfrmKeyfold::aExitExecute() {
+    if (!LeaveRecordEdit())
+        return;
     alMain.Execute(QStringLiteral("aSave"));
     close();
 }
@@ -318,4 +328,24 @@ void TfrmKeyfold::RememberLastFile(const QString &FileName) {
 
 qint64 TfrmKeyfold::FileSize(const QString &FileName) const {
     return FileSizeOf(FileName);
+}
+
+bool TfrmKeyfold::RecordEditing() const {
+    return FRecordPanel->EditMode();
+}
+
+bool TfrmKeyfold::LeaveRecordEdit() {
+    return FRecordPanel->LeaveEditMode(FDialogs);
+}
+
+QStringList TfrmKeyfold::SelectedPath() const {
+    return NodePath(FModel, SelectedNode(tvMain));
+}
+
+void TfrmKeyfold::SelectPath(const QStringList &Path) {
+    const QModelIndex Node = FindNodePath(FModel, Path);
+    if (!Node.isValid())
+        return;
+    SelectNode(tvMain, Node);
+    tvMain->scrollTo(Node);
 }

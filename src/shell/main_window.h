@@ -99,6 +99,10 @@ private:
     IProgress *Progress() override;
     void RememberLastFile(const QString &FileName) override;
     qint64 FileSize(const QString &FileName) const override;
+    bool RecordEditing() const override;
+    bool LeaveRecordEdit() override;
+    QStringList SelectedPath() const override;
+    void SelectPath(const QStringList &Path) override;
 
     IUserDialogs &FDialogs;
     TImageList ilMain;

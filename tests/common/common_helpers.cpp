@@ -33,6 +33,14 @@ bool TScriptedDialogs::ConfirmBox(const QString &Caption, const QString &Text) {
     return Answer;
 }
 
+std::optional<bool> TScriptedDialogs::AskYesNo(const QString &Caption, const QString &Text) {
+    if (Dismissed == 0)
+        return ConfirmBox(Caption, Text);
+    --Dismissed;
+    Log << QStringLiteral("Confirm|%1|%2").arg(Caption, Text);
+    return std::nullopt;
+}
+
 void TScriptedDialogs::ErrorBox(const QString &Caption, const QString &Text) {
     Log << QStringLiteral("Error|%1|%2").arg(Caption, Text);
     Errors << Caption + QLatin1Char('|') + Text;

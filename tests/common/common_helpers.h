@@ -27,8 +27,11 @@ public:
     std::deque<bool> &Answers = Confirms; // the confirm answers under their older name
     // Error and exception boxes as "caption|text" (an exception under "Keyfold").
     QStringList Errors;
+    // The next Yes/No questions closed without an answer (as the idle lock closes them).
+    int Dismissed = 0;
 
     bool ConfirmBox(const QString &Caption, const QString &Text) override;
+    std::optional<bool> AskYesNo(const QString &Caption, const QString &Text) override;
     void ErrorBox(const QString &Caption, const QString &Text) override;
     void ExceptionBox(const QString &Message) override;
     std::optional<QString> AskPassword(const QString &Prompt) override;

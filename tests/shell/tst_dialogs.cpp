@@ -105,6 +105,25 @@ private slots:
         QVERIFY(Answer);
     }
 
+    // The same box for questions whose No throws something away: a box rejected from
+    // outside (the idle lock) is no answer at all.
+    void YesNoTellsNoAnswerApart() {
+        TQtUserDialogs Dialogs;
+        std::optional<bool> Answer;
+        const std::pair<std::function<void(QMessageBox *)>, std::optional<bool>> Cases[] = {
+            {[](QMessageBox *Box) { Box->button(QMessageBox::Yes)->click(); }, true},
+            {[](QMessageBox *Box) { Box->button(QMessageBox::No)->click(); }, false},
+            {[](QMessageBox *Box) { Box->reject(); }, std::nullopt},
+        };
+        for (const auto &[Click, Expected] : Cases) {
+            Answering<QMessageBox>(Click, [&] {
+                Answer = Dialogs.AskYesNo(QStringLiteral("Внимание!"),
+                                          QStringLiteral("Сохранить изменения записи?"));
+            });
+            QCOMPARE(Answer, Expected);
+        }
+    }
+
     void ErrorAndExceptionBoxes() {
         TQtUserDialogs Dialogs;
         QStringList Seen;

@@ -1,5 +1,6 @@
 // The file session through the real main window: New, Open, Load, Save, Close and Change
 // password, with the questions answered by script.
+#include "container/errors.h"
 #include "shell_helpers.h"
 #include <QDir>
 #include <QFileInfo>
@@ -125,6 +126,52 @@ private slots:
         VerifyNoFile(F);
         QVERIFY(!F.Window->GroupToolBar()->isEnabled());
         QCOMPARE(LastFile(), Old);
+    }
+
+    // The save dialog takes only a file in an existing folder: a missing one is refused and
+    // the dialog shown again, while the open file stays open.
+    void NewAsksAgainForAMissingFolder() {
+        TWindowFixture F;
+        const QString Old = F.Path(QStringLiteral("old.psw"));
+        F.CreateFile(Old, QStringLiteral("abcd"));
+        F.Dialogs.Log.clear();
+        const QString Missing = F.Path(QStringLiteral("missing/new.psw"));
+        F.Dialogs.Confirms.push_back(true);
+        F.Dialogs.SaveNames.push_back(Missing);
+        F.Dialogs.SaveNames.push_back(std::nullopt);
+        F.Window->Command(QStringLiteral("aNew"))->Execute();
+        QCOMPARE(F.Dialogs.Log.mid(1, 3),
+                 QStringList({"Save",
+                              "Error|Ошибка!|Папка " + F.Path(QStringLiteral("missing")) +
+                                  " не существует. Выберите файл в существующей папке.",
+                              "Save"}));
+        QVERIFY(!QFileInfo::exists(Missing));
+        VerifyNoFile(F); // Cancel at the dialog, as always
+
+        F.Dialogs.SaveNames.push_back(Missing); // then the name CreateFile gives
+        F.CreateFile(F.Path(QStringLiteral("new.psw")), QStringLiteral("efgh"));
+        QVERIFY(F.Dialogs.AllAnswered());
+        QCOMPARE(F.Session().FileName(), F.Path(QStringLiteral("new.psw")));
+    }
+
+    // A new file that cannot be written: the error route says so, and the window stays as it
+    // was before New, the open file open.
+    void NewThatCannotBeWrittenKeepsTheOpenFile() {
+        TWindowFixture F;
+        const QString Old = F.Path(QStringLiteral("old.psw"));
+        F.CreateFile(Old, QStringLiteral("abcd"));
+        const QString Folder = F.Path(QStringLiteral("folder.psw"));
+        QVERIFY(QDir().mkdir(Folder));
+        F.Dialogs.Confirms.push_back(true);
+        F.Dialogs.SaveNames.push_back(Folder);
+        F.Dialogs.Passwords = {QStringLiteral("efgh"), QStringLiteral("efgh")};
+        QVERIFY_THROWS_EXCEPTION(EInOutError, F.Window->Command(QStringLiteral("aNew"))->Execute());
+        QVERIFY(F.Dialogs.AllAnswered());
+        QVERIFY(F.Session().FileOpen());
+        QCOMPARE(F.Session().FileName(), Old);
+        QCOMPARE(F.Session().MasterPassword(), QStringLiteral("abcd"));
+        QCOMPARE(F.TopLevel(), QStringList({"Новая группа"}));
+        QVERIFY(QFileInfo(Folder).isDir());
     }
 
     void OpenCancelled() {

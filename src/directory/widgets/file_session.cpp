@@ -1,4 +1,6 @@
 #include "directory/widgets/file_session.h"
+#include "container/errors.h"
+#include "directory/tree_release.h"
 #include <QFileInfo>
 #include <utility>
 
@@ -39,6 +41,8 @@ TFileSession::TFileSession(TDirectoryModel &Model, TCommandList &alMain, IUserDi
     for (const auto &[Name, Handler] : Handlers)
         if (TCommand *Command = FCommands[QLatin1String(Name)])
             Command->OnExecute = [this, Handler] { (this->*Handler)(); };
+    QObject::connect(&FWatch, &TFileWatch::Changed, &FWatch,
+                     [this] { RunGuarded([this] { CheckOutsideChange(); }); });
 }
 
 void TFileSession::SetEnabled(const char *Command, bool Enabled) {
@@ -72,33 +76,47 @@ void TFileSession::OpenAtStart(const QString &LastFile) {
 }
 
 void TFileSession::aNewExecute() {
+    if (!FHost.LeaveRecordEdit())
+        return;
     if (!FDialogs.ConfirmBox(QStringLiteral("Внимание!"),
                              QStringLiteral("Создать новый файл для хранения паролей?")))
         return;
-    CloseFile();
-    const std::optional<QString> File = FDialogs.SaveFileName();
+    // Everything is asked and the new file written before the open file is closed: a path
+    // that cannot be written leaves the window as it was. A cancel or a refused password
+    // closes the open file, as it always did.
+    const std::optional<QString> File = AskNewFileName();
     if (!File)
-        return;
+        return CloseFile();
     const std::optional<QString> First =
         FDialogs.AskPassword(QStringLiteral("Введите мастер пароль для файла:"));
     if (!First || RefuseUntypable(*First, ErrorCaption))
-        return;
+        return CloseFile();
     if (First->toUcs4().size() < 4) {
         FDialogs.ErrorBox(ErrorCaption, QStringLiteral("Слишком короткий пароль!"));
-        return;
+        return CloseFile();
     }
     const std::optional<QString> Second = FDialogs.AskPassword(ConfirmPrompt);
     if (!Second)
-        return;
+        return CloseFile();
     if (*Second != *First) {
         FDialogs.ErrorBox(ErrorCaption, QStringLiteral("Введённые пароли не совпали!"));
-        return;
+        return CloseFile();
     }
-    FSealKey = NewSealKey(*First, FNewFileFormat);
+    TSealKey Key = NewSealKey(*First, FNewFileFormat);
+    {
+        TFileLock Lock(*File);
+        LockForSave(Lock, *File);
+        SaveDirectory(*File, Key, TDirectoryModel(), FHost.WindowGeometry());
+    }
+    CloseFile();
+    FSealKey = std::move(Key);
     FFileOpen = true;
     SetEnabled("aGroupRootAdd", true);
     FMasterPassword = *First;
     FFileName = *File;
+    FIdentity = TFileIdentity::Of(FFileName);
+    FFilePassword = FMasterPassword;
+    FWatch.Watch(FFileName);
     FHost.SetDirectoryEnabled(true);
     SetEnabled("aClose", true);
     SetEnabled("aChangePassword", true);
@@ -115,7 +133,24 @@ void TFileSession::aNewExecute() {
     }
 }
 
+std::optional<QString> TFileSession::AskNewFileName() {
+    for (;;) {
+        const std::optional<QString> File = FDialogs.SaveFileName();
+        if (!File)
+            return std::nullopt;
+        const QFileInfo Folder(QFileInfo(*File).absolutePath());
+        if (Folder.isDir())
+            return File;
+        FDialogs.ErrorBox(ErrorCaption,
+                          QStringLiteral("Папка %1 не существует. Выберите файл в существующей "
+                                         "папке.")
+                              .arg(Folder.filePath()));
+    }
+}
+
 void TFileSession::aOpenExecute() {
+    if (!FHost.LeaveRecordEdit())
+        return;
     const std::optional<QString> File = FDialogs.OpenFileName();
     if (!File)
         return;
@@ -139,21 +174,10 @@ void TFileSession::LoadFailed(const QString &Caption, const QString &Text) {
     CloseFile();
 }
 
-void TFileSession::aLoadExecute() {
-    FSaveCache.Clear();
-    const std::optional<QString> Typed = FDialogs.AskPassword(QStringLiteral("Введите пароль:"));
-    if (!Typed) {
-        CloseFile();
-        return;
-    }
-    TLoadResult Result;
-    {
-        TProgressGuard Guard(FHost.Progress());
-        Result = LoadDirectory(FFileName, *Typed, FModel, FHost.Progress());
-    }
-    switch (Result.Outcome) {
+void TFileSession::ReadFailed(TLoadOutcome Outcome) {
+    switch (Outcome) {
     case TLoadOutcome::Loaded:
-        break;
+        return;
     case TLoadOutcome::Unreadable:
         return LoadFailed(ErrorCaption,
                           QStringLiteral("Не удалось прочитать файл %1").arg(FFileName));
@@ -164,42 +188,197 @@ void TFileSession::aLoadExecute() {
     case TLoadOutcome::WrongPassword:
         return LoadFailed(ErrorCaption, WrongPassword);
     }
-    FMasterPassword = *Typed;
+}
+
+TLoadOutcome TFileSession::ReadFile(const QString &Password, bool ApplyGeometry) {
+    FSaveCache.Clear();
+    // Taken before the read: a write that lands in between is seen as a change, never missed.
+    const TFileIdentity Identity = TFileIdentity::Of(FFileName);
+    TLoadResult Result;
+    {
+        TProgressGuard Guard(FHost.Progress());
+        Result = LoadDirectory(FFileName, Password, FModel, FHost.Progress());
+    }
+    if (Result.Outcome != TLoadOutcome::Loaded)
+        return Result.Outcome;
+    FMasterPassword = Password;
+    FIdentity = Identity;
+    FFilePassword = Password;
     FSealKey = std::move(Result.Key);
-    if (Result.Geometry)
+    if (ApplyGeometry && Result.Geometry)
         FHost.ApplyWindowGeometry(*Result.Geometry);
     FHost.DirectoryLoaded();
     FHost.SetDirectoryEnabled(true);
     SetEnabled("aClose", true);
     SetEnabled("aChangePassword", true);
     ShowFileStatus();
-    // Open only now that the whole tree is read, so a half-read tree is never saved; the
-    // settings come last: a settings file that cannot be written must not leave a directory
-    // that looks open but whose changes would never be saved.
+    // Open only now that the whole tree is read, so a half-read tree is never saved.
     FFileOpen = true;
     SetEnabled("aGroupRootAdd", true);
+    FWatch.Watch(FFileName);
+    return TLoadOutcome::Loaded;
+}
+
+void TFileSession::aLoadExecute() {
+    FSaveCache.Clear();
+    const std::optional<QString> Typed = FDialogs.AskPassword(QStringLiteral("Введите пароль:"));
+    if (!Typed) {
+        CloseFile();
+        return;
+    }
+    const TLoadOutcome Outcome = ReadFile(*Typed, true);
+    if (Outcome != TLoadOutcome::Loaded)
+        return ReadFailed(Outcome);
+    // The settings come last: a settings file that cannot be written must not leave a
+    // directory that looks open but whose changes would never be saved.
     FHost.RememberLastFile(FFileName);
 }
 
-void TFileSession::aSaveExecute() {
-    if (!FFileOpen)
+void TFileSession::Reload() {
+    FCommands.Execute(QStringLiteral("aRecordEditCancel"));
+    const QStringList Selected = FHost.SelectedPath();
+    FFileOpen = false;
+    // The old tree is released once the new one is read, on another thread.
+    struct TRelease {
+        std::vector<std::unique_ptr<TDirNode>> Nodes;
+        ~TRelease() { ReleaseElsewhere(std::move(Nodes)); }
+    } Old{FModel.TakeNodes()};
+    TLoadOutcome Outcome;
+    try {
+        Outcome = ReadFile(FFilePassword, false);
+    } catch (...) {
+        // Damaged, perhaps half written: nothing of it is saved, and the next change the
+        // watch sees is read again.
+        FReadAgain = true;
+        throw;
+    }
+    FReadAgain = false;
+    if (Outcome == TLoadOutcome::WrongPassword || Outcome == TLoadOutcome::NotSealed) {
+        // Another program changed the master password.
+        const std::optional<QString> Typed =
+            FDialogs.AskPassword(QStringLiteral("Пароль изменён. Введите пароль:"));
+        if (!Typed)
+            return CloseFile();
+        Outcome = ReadFile(*Typed, false);
+    }
+    if (Outcome != TLoadOutcome::Loaded)
+        return ReadFailed(Outcome);
+    FHost.SelectPath(Selected);
+    FHost.SetStatusText(
+        QStringLiteral("Файл %1 изменён другой программой и загружен заново").arg(FFileName));
+}
+
+void TFileSession::CheckOutsideChange() {
+    if (!(FFileOpen || FReadAgain) || FAsking)
         return;
+    const TFileIdentity OnDisk = TFileIdentity::Of(FFileName);
+    if (OnDisk == FIdentity)
+        return;
+    if (OnDisk.Kind != TFileIdentity::File) {
+        // Nothing to read; the next save asks what to do.
+        FHost.SetStatusText(
+            QStringLiteral("Файл %1 удалён или перемещён другой программой").arg(FFileName));
+        return;
+    }
+    if (FHost.RecordEditing()) {
+        const std::optional<bool> Answer = AskAboutChange(QStringLiteral(
+            "Файл %1 изменён другой программой.\n\nДа — загрузить его заново; правка записи "
+            "будет отменена.\nНет — продолжить правку; при сохранении каталог из окна будет "
+            "записан поверх изменений другой программы."));
+        if (!Answer)
+            return; // no answer: the next save asks again
+        if (!*Answer) {
+            FIdentity = OnDisk;
+            return;
+        }
+    }
+    Reload();
+}
+
+std::optional<bool> TFileSession::AskAboutChange(const QString &Text) {
+    struct TAsking {
+        bool &Flag;
+        explicit TAsking(bool &Flag) : Flag(Flag) { Flag = true; }
+        ~TAsking() { Flag = false; }
+    } Asking(FAsking);
+    return FDialogs.AskYesNo(QStringLiteral("Внимание!"), Text.arg(FFileName));
+}
+
+void TFileSession::LockForSave(TFileLock &Lock, const QString &FileName) {
+    if (Lock.Lock() == TFileLock::Busy)
+        throw EInOutError(QStringLiteral("Файл %1 занят другой программой дольше %2 с; "
+                                         "изменения не сохранены")
+                              .arg(FileName, QString::number(TFileLock::WaitMs / 1000))
+                              .toStdString());
+}
+
+bool TFileSession::WriteUnlessChanged() {
+    TFileLock Lock(FFileName);
+    LockForSave(Lock, FFileName);
+    const TFileIdentity OnDisk = TFileIdentity::Of(FFileName);
+    // A folder in the file's place, or the file's folder gone: the write fails and says so.
+    const bool WriteFails = OnDisk.Kind == TFileIdentity::Other ||
+                            (OnDisk.Kind == TFileIdentity::Missing &&
+                             !QFileInfo(QFileInfo(FFileName).absolutePath()).isDir());
+    if (OnDisk != FIdentity && !WriteFails)
+        return false;
     {
         TProgressGuard Guard(FHost.Progress());
         SaveDirectory(FFileName, FSealKey, FModel, FHost.WindowGeometry(), FHost.Progress(),
                       &FSaveCache);
     }
+    FIdentity = TFileIdentity::Of(FFileName);
+    FFilePassword = FMasterPassword;
+    return true;
+}
+
+bool TFileSession::AskOverwrite() {
+    const TFileIdentity OnDisk = TFileIdentity::Of(FFileName);
+    const bool Deleted = OnDisk.Kind == TFileIdentity::Missing;
+    const std::optional<bool> Answer = AskAboutChange(
+        Deleted ? QStringLiteral("Файл %1 удалён другой программой.\n\nДа — записать каталог из "
+                                 "окна в этот файл заново.\nНет — не записывать; изменения "
+                                 "останутся только в окне.")
+                : QStringLiteral("Файл %1 изменён другой программой.\n\nДа — загрузить его "
+                                 "заново; ваше последнее изменение не будет сохранено.\nНет — "
+                                 "записать каталог из окна поверх него; изменения другой "
+                                 "программы будут потеряны."));
+    if (Answer && !Deleted && *Answer) {
+        Reload();
+        return false;
+    }
+    if (!Answer || (Deleted && !*Answer))
+        throw EInOutError(
+            QStringLiteral("Файл %1 %2 другой программой; изменения не сохранены")
+                .arg(FFileName, Deleted ? QStringLiteral("удалён") : QStringLiteral("изменён"))
+                .toStdString());
+    FIdentity = OnDisk;
+    return true;
+}
+
+void TFileSession::aSaveExecute() {
+    if (!FFileOpen)
+        return;
+    while (!WriteUnlessChanged())
+        if (!AskOverwrite())
+            return; // read again
+
     FHost.RememberLastFile(FFileName);
     ShowFileStatus();
 }
 
 void TFileSession::aCloseExecute() {
-    CloseFile();
+    if (FHost.LeaveRecordEdit())
+        CloseFile();
 }
 
 void TFileSession::CloseFile() {
     FCommands.Execute(QStringLiteral("aRecordEditCancel"));
     FSaveCache.Clear();
+    FWatch.Stop();
+    FReadAgain = false;
+    FIdentity = {};
+    FFilePassword.clear();
     if (FFileName.isEmpty() && FModel.rowCount() == 0)
         return;
     FFileOpen = false;
@@ -243,5 +422,11 @@ void TFileSession::aChangePasswordExecute() {
         FMasterPassword = Previous;
         FSealKey = std::move(PreviousKey);
         throw;
+    }
+    // Not written (the file was read again, or the user kept it from being written): the
+    // session keeps the password the file has.
+    if (FFileOpen && FFilePassword != FMasterPassword && FIdentity.Kind == TFileIdentity::File) {
+        FMasterPassword = FFilePassword;
+        FSealKey = std::move(PreviousKey);
     }
 }

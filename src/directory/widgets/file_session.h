@@ -3,7 +3,13 @@
 // Change password — with the session fields FFileName, FMasterPassword and FFileOpen.
 // It asks the user only through IUserDialogs, runs other commands through alMain, and
 // reaches the window through TFileSessionHost.
+// Another program may write the file too: each save runs under the file's lock and writes
+// only over the file this session last read or wrote (else it asks), and a change on disk
+// is read at once (the session has saved everything it had), or asked about during a
+// record edit.
 #include "directory/directory_file.h"
+#include "directory/file_guard.h"
+#include "directory/file_watch.h"
 #include "directory/widgets/command.h"
 #include "directory/widgets/user_dialogs.h"
 
@@ -24,6 +30,13 @@ public:
     // The settings key of the last file; may throw when the settings cannot be written.
     virtual void RememberLastFile(const QString &FileName) = 0;
     virtual qint64 FileSize(const QString &FileName) const = 0;
+    // Record edit mode: whether it is on; ending it before New, Open or Close (asks about
+    // typed changes; false when the user gave no answer and the command must stop).
+    virtual bool RecordEditing() const = 0;
+    virtual bool LeaveRecordEdit() = 0;
+    // The selected node as a path of names, and selecting such a path again.
+    virtual QStringList SelectedPath() const = 0;
+    virtual void SelectPath(const QStringList &Path) = 0;
 };
 
 class TFileSession {
@@ -52,7 +65,29 @@ public:
     void aCloseExecute();
     void aChangePasswordExecute();
 
+    // The watch saw the file change: reads it again when another program changed it (asks
+    // first during a record edit). Runs by itself; tests call it to skip the wait.
+    void CheckOutsideChange();
+    const TFileWatch &Watch() const { return FWatch; }
+
 private:
+    // Reads FFileName with Password into the empty model and opens it; reports nothing.
+    TLoadOutcome ReadFile(const QString &Password, bool ApplyGeometry);
+    // The error boxes of a failed read; the file is closed.
+    void ReadFailed(TLoadOutcome Outcome);
+    // Reads the file again after another program changed it, keeping the selected node.
+    void Reload();
+    // Under the file's lock, writes the directory when the file on disk is the one this
+    // session last read or wrote; false, writing nothing, when another program changed it.
+    bool WriteUnlessChanged();
+    // Another program changed or deleted the file before a save: true to write over it;
+    // false when the file was read again instead; throws when nothing is to be written.
+    bool AskOverwrite();
+    // The Yes/No question about another program's change, with the file's name for %1.
+    std::optional<bool> AskAboutChange(const QString &Text);
+    static void LockForSave(TFileLock &Lock, const QString &FileName);
+    // The save dialog until it names a file in an existing folder; nullopt on Cancel.
+    std::optional<QString> AskNewFileName();
     // Ends record editing, then empties the tree and forgets the file whenever a file name
     // is set, open or half-loaded.
     void CloseFile();
@@ -73,6 +108,12 @@ private:
     TSealKey FSealKey;
     int FNewFileFormat = 1;
     bool FFileOpen = false;
+    // The file on disk as this session last read or wrote it, and its password then.
+    TFileIdentity FIdentity;
+    QString FFilePassword;
+    TFileWatch FWatch;
+    bool FAsking = false;    // a question about an outside change is open
+    bool FReadAgain = false; // reading another program's change failed half-way
     // What the last save of the open file built; emptied whenever the file closes or loads.
     TSaveCache FSaveCache;
 };

@@ -10,6 +10,11 @@ public:
     virtual ~IUserDialogs() = default;
     // Question icon, Yes and No (no Cancel); true only for Yes.
     virtual bool ConfirmBox(const QString &Caption, const QString &Text) = 0;
+    // The same box for a question whose No throws something away: a box closed without an
+    // answer (the idle lock cancels open dialogs) is nullopt, and the asker does neither.
+    virtual std::optional<bool> AskYesNo(const QString &Caption, const QString &Text) {
+        return ConfirmBox(Caption, Text);
+    }
     // Error icon, one OK button.
     virtual void ErrorBox(const QString &Caption, const QString &Text) = 0;
     // The default error route's box: caption "Keyfold", error icon, OK.

@@ -2,6 +2,7 @@
 #include "directory/directory_model.h"
 #include "directory/widgets/command.h"
 #include "directory/widgets/masked_edit.h"
+#include "directory/widgets/user_dialogs.h"
 #include "editing/widgets/record_panel_places.h"
 #include "editing/widgets/secret_clipboard.h"
 #include "editing/widgets/tree_selection.h"
@@ -329,6 +330,25 @@ TPasswordRecord TRecordPanel::EditedRecord(const TPasswordRecord &Shown) const {
     if (Now.back() != FShownTexts.back())
         Edited.Comment = WithLineBreaksOf(Shown.Comment, Edited.Comment);
     return Edited;
+}
+
+bool TRecordPanel::HasChanges() const {
+    return FEditMode && FEdited.isValid() && FieldTexts() != FShownTexts;
+}
+
+bool TRecordPanel::LeaveEditMode(IUserDialogs &Dialogs) {
+    if (!FEditMode)
+        return true;
+    bool Confirm = false;
+    if (HasChanges()) {
+        const std::optional<bool> Answer = Dialogs.AskYesNo(
+            QStringLiteral("Внимание!"), QStringLiteral("Сохранить изменения записи?"));
+        if (!Answer)
+            return false;
+        Confirm = *Answer;
+    }
+    FCommands.Execute(Confirm ? "aRecordEditConfirm" : "aRecordEditCancel");
+    return true;
 }
 
 void TRecordPanel::aRecordEditCancelExecute() {

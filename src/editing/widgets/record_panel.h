@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 
+class IUserDialogs;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -20,6 +21,7 @@ class TCommand;
 class TCommandList;
 class TDirectoryModel;
 class TMaskedEdit;
+class IUserDialogs;
 
 // A link worth opening: not empty and not exactly "http://" (the new record's default).
 bool IsOpenableLink(const QString &Link);
@@ -44,6 +46,12 @@ public:
     // Shown's line breaks (CR LF when Shown's comment has one). Equal to Shown while nothing
     // was typed.
     TPasswordRecord EditedRecord(const TPasswordRecord &Shown) const;
+    // In edit mode: whether the user changed any field since edit mode began.
+    bool HasChanges() const;
+    // Ends edit mode before a command that leaves it (Exit, the close box, Close, New, Open):
+    // with changes typed, asks "Сохранить изменения записи?" — Yes confirms (and saves), No
+    // cancels. False when the box was closed without an answer: the command stops.
+    bool LeaveEditMode(IUserDialogs &Dialogs);
 
     QWidget *const pnlInfo;
     QLineEdit *leTitle;
