@@ -2,12 +2,14 @@
 // prompt, the reopen of the last file, then the message loop until the window closes.
 #include "shell/kmsg.h"
 #include "shell/main_window.h"
+#include "shell/qt_translations.h"
 #include "shell/single_instance.h"
 #include <QApplication>
 
 int main(int argc, char **argv) {
     QApplication App(argc, argv); // the command line is not read
     QApplication::setApplicationName(QStringLiteral("Keyfold"));
+    InstallQtTranslations(App);                     // Qt's own dialogs and menus in Russian
     QApplication::setQuitOnLastWindowClosed(false); // the window may hide in the tray
 
     TSingleInstance Instance;
