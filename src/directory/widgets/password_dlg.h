@@ -21,5 +21,5 @@ protected:
     void showEvent(QShowEvent *Event) override;
 
 private:
-    void FitWidth();
+    void FitToFont();
 };
