@@ -3,6 +3,15 @@
 # virtual X display with a sample file made by keyfold-cli. Needs a built tree (./test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The sample file lives where a user keeps one, /home/ivan/Документы/пароли.psw, as the status
+# line shows its path: in a private mount namespace /home is an empty tmpfs for this script.
+if [ -z "${KEYFOLD_SHOTS_PRIVATE:-}" ]; then
+  if unshare -m --propagation private true 2>/dev/null; then
+    exec unshare -m --propagation private env KEYFOLD_SHOTS_PRIVATE=1 "$0" "$@"
+  fi
+  echo "No private mount namespace (run as root): the sample stays in a temporary folder." >&2
+  KEYFOLD_SHOTS_PRIVATE=none
+fi
 ROOT=$PWD
 BIN=$ROOT/build/bin
 OUT=$ROOT/docs/images
@@ -22,6 +31,11 @@ trap cleanup EXIT
 
 # The sample directory.
 FILE=$WORK/sample.psw
+if [ "$KEYFOLD_SHOTS_PRIVATE" = 1 ]; then
+  mount -t tmpfs tmpfs /home
+  mkdir -p "/home/ivan/Документы"
+  FILE="/home/ivan/Документы/пароли.psw"
+fi
 PW=sample-master
 cli() { "$BIN/keyfold-cli" "$@"; }
 printf '%s\n%s\n' "$PW" "$PW" | cli create "$FILE" >/dev/null
@@ -61,7 +75,8 @@ import -window "$MAIN" "$OUT/main-window.png"
 xdotool key Up
 sleep 0.3
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.4; }
-click "$MAIN" "$(xdotool getwindowgeometry "$MAIN" >/dev/null; echo 224)" 33
+xdotool key Insert # the tree's key for a new record in the selected group
+sleep 0.4
 xdotool key ctrl+g
 GEN=$(timeout 20 xdotool search --sync --onlyvisible --name 'Генерация пароля' | head -n 1)
 sleep 0.5

@@ -56,6 +56,7 @@ bool ConfirmBox(const QString &Caption, const QString &Text) {
 
 void ErrorBox(const QString &Caption, const QString &Text) {
     QMessageBox Box(QMessageBox::Critical, Caption, Text, QMessageBox::Ok);
+    Box.button(QMessageBox::Ok)->setText(QStringLiteral("OK")); // also under Qt's translation
     Box.exec();
 }
 

@@ -3,6 +3,7 @@
 #include "container/core_dumps.h"
 #include "shell/kmsg.h"
 #include "shell/main_window.h"
+#include "shell/qt_translations.h"
 #include "shell/single_instance.h"
 #include <QApplication>
 
@@ -10,6 +11,7 @@ int main(int argc, char **argv) {
     DisableCoreDumps();           // the passwords never reach a core file
     QApplication App(argc, argv); // the command line is not read
     QApplication::setApplicationName(QStringLiteral("Keyfold"));
+    InstallQtTranslations(App);                     // Qt's own dialogs and menus in Russian
     QApplication::setQuitOnLastWindowClosed(false); // the window may hide in the tray
 
     TSingleInstance Instance;

@@ -21,6 +21,7 @@
 #include "shell/status_panel.h"
 #include "shell/tray.h"
 #include "shell/tree_icons.h"
+#include "shell/whole_toolbar.h"
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -31,16 +32,9 @@
 #include <QVBoxLayout>
 
 namespace {
-QToolBar *CreateToolBar(const QString &Name, QWidget *Parent) {
-    auto *Bar = new QToolBar(Parent);
-    Bar->setObjectName(Name);
-    Bar->setIconSize(QSize(16, 16));
-    Bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    Bar->setFixedHeight(22);
-    Bar->setContentsMargins(0, 0, 0, 0);
-    Bar->setStyleSheet(QStringLiteral("QToolBar { border: none; padding: 0px; spacing: 0px; }"));
-    return Bar;
-}
+// The window's size and least size at the 8-point font it was drawn for.
+constexpr QSize DrawnSize(350, 438), DrawnMinimum(350, 380);
+constexpr int DrawnTreeHeight = 150;
 } // namespace
 
 TfrmKeyfold::TfrmKeyfold(IUserDialogs &Dialogs, QWidget *Parent)
@@ -64,7 +58,21 @@ TfrmKeyfold::TfrmKeyfold(IUserDialogs &Dialogs, QWidget *Parent)
     // bind their commands and fill pnlInfo here, after the common frame exists.
     WireEditing();
     WireSafety();
+    FitToContents();
     FormCreate();
+}
+
+// At a larger font than the window was drawn for, its parts ask for more room: the window's
+// least size grows to hold them all whole, and its first size keeps the tree's height.
+void TfrmKeyfold::FitToContents() {
+    layout()->activate();
+    const QSize Needed = layout()->totalMinimumSize();
+    setMinimumSize(Needed.expandedTo(DrawnMinimum));
+    const int Others = Needed.height() - tvMain->minimumHeight() + DrawnTreeHeight;
+    resize(QSize(minimumWidth(), qMax(DrawnSize.height(), Others)).expandedTo(DrawnSize));
+    layout()->activate();
+    const int Total = Splitter1->height() - Splitter1->handleWidth();
+    Splitter1->setSizes({DrawnTreeHeight, qMax(pnlInfo->minimumHeight(), Total - DrawnTreeHeight)});
 }
 
 TfrmKeyfold::~TfrmKeyfold() {
@@ -80,21 +88,25 @@ void TfrmKeyfold::CreateCommandTable() {
 }
 
 void TfrmKeyfold::CreateLayout() {
-    resize(350, 438);
-    setMinimumSize(350, 380);
+    resize(DrawnSize);
+    setMinimumSize(DrawnMinimum);
 
-    tbMain = CreateToolBar(QStringLiteral("tbMain"), this);
-    FillMainToolBar(tbMain, alMain);
+    auto *Main = new TWholeToolBar(QStringLiteral("tbMain"), 0, this);
+    FillMainToolBar(Main, alMain);
+    Main->Fit();
+    tbMain = Main;
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(22);
-    tbGroup = CreateToolBar(QStringLiteral("tbGroup"), Panel1);
-    tbGroup->setMinimumWidth(144);
-    FillGroupToolBar(tbGroup, alMain);
-    tbRecord = CreateToolBar(QStringLiteral("tbRecord"), Panel1);
-    tbRecord->setMinimumWidth(168);
-    FillRecordToolBar(tbRecord, alMain);
+    auto *Group = new TWholeToolBar(QStringLiteral("tbGroup"), 144, Panel1);
+    FillGroupToolBar(Group, alMain);
+    Group->Fit();
+    tbGroup = Group;
+    auto *Record = new TWholeToolBar(QStringLiteral("tbRecord"), 168, Panel1);
+    FillRecordToolBar(Record, alMain);
+    Record->Fit();
+    tbRecord = Record;
+    Panel1->setFixedHeight(qMax(tbGroup->height(), tbRecord->height()));
     auto *Row = new QHBoxLayout(Panel1);
     Row->setContentsMargins(0, 0, 0, 0);
     Row->setSpacing(0);
@@ -111,7 +123,6 @@ void TfrmKeyfold::CreateLayout() {
     tvMain->setMinimumHeight(100);
     pnlInfo = new QWidget(Splitter1);
     pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
-    pnlInfo->setMinimumHeight(137);
     FSearch = new TTreeSearch(this, tvMain, FModel); // its field stays hidden until Ctrl+F
     Splitter1->setStretchFactor(0, 0); // the tree keeps its height, the record panel grows
     Splitter1->setStretchFactor(1, 1);
@@ -126,8 +137,6 @@ void TfrmKeyfold::CreateLayout() {
     Column->addWidget(FSearch->Field());
     Column->addWidget(Splitter1, 1);
     Column->addWidget(pnlStatus);
-    Column->activate();
-    Splitter1->setSizes({150, qMax(137, Splitter1->height() - 150 - Splitter1->handleWidth())});
 
     pmTree = new QMenu(this);
     pmTree->setObjectName(QStringLiteral("pmTree"));

@@ -79,6 +79,7 @@ protected:
 
 private:
     void CreateLayout();
+    void FitToContents();
     void CreateCommandTable();
     void WireTree();
     void WireEditing();

@@ -6,7 +6,7 @@ TStatusPanel::TStatusPanel(QWidget *Parent, int DrawInterval)
       pbStatus(new QProgressBar(this)), FDrawInterval(DrawInterval) {
     setObjectName(QStringLiteral("pnlStatus"));
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setFixedHeight(18);
+    setFixedHeight(qMax(18, fontMetrics().height() + 2 * frameWidth() + 1)); // 18 at 8 points
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setIndent(2);
     pbStatus->setObjectName(QStringLiteral("pbStatus"));

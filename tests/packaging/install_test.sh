@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what lands there: the two programs,
-# the desktop entry (validated), the icons, and nothing else; then runs the installed CLI.
+# the desktop entry (validated), the icons, the AppStream entry (validated), the manual pages,
+# the copyright and changelog, and nothing else; then runs the installed CLI.
 set -euo pipefail
 build=${1:?build dir}
 prefix=$(mktemp -d)
@@ -10,7 +11,12 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 expected="bin/keyfold
 bin/keyfold-cli
 share/applications/keyfold.desktop
-share/icons/hicolor/scalable/apps/keyfold.svg"
+share/doc/keyfold/changelog.gz
+share/doc/keyfold/copyright
+share/icons/hicolor/scalable/apps/keyfold.svg
+share/man/man1/keyfold-cli.1.gz
+share/man/man1/keyfold.1.gz
+share/metainfo/org.example.keyfold.metainfo.xml"
 for s in 16 22 24 32 48 64 128 256; do
   expected="$expected
 share/icons/hicolor/${s}x${s}/apps/keyfold.png"
@@ -26,6 +32,21 @@ desktop-file-validate "$prefix/share/applications/keyfold.desktop"
 grep -qx 'Name=Keyfold' "$prefix/share/applications/keyfold.desktop"
 grep -qx 'Categories=Utility;Security;' "$prefix/share/applications/keyfold.desktop"
 file "$prefix/share/icons/hicolor/48x48/apps/keyfold.png" | grep -q '48 x 48'
+
+# The software centres' entry names the desktop entry it launches.
+appstreamcli validate --no-net "$prefix/share/metainfo/org.example.keyfold.metainfo.xml"
+grep -q '<launchable type="desktop-id">keyfold.desktop</launchable>' \
+  "$prefix/share/metainfo/org.example.keyfold.metainfo.xml"
+# The manual pages read without warnings; keyfold-cli's is its own --help.
+for page in keyfold keyfold-cli; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || { echo "man $page: $warnings"; exit 1; }
+done
+LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$prefix/share/man/man1/keyfold-cli.1.gz" 2>/dev/null | grep -q 'passwd' ||
+  { echo "the keyfold-cli manual page lacks the commands of its --help"; exit 1; }
+zcat "$prefix/share/doc/keyfold/changelog.gz" | head -n 1 | grep -q '^keyfold (' ||
+  { echo "changelog.gz does not start with the package's entry"; exit 1; }
+grep -q '^License: Expat' "$prefix/share/doc/keyfold/copyright"
 
 out=$("$prefix/bin/keyfold-cli" generate --length 12 --count 3)
 [ "$(echo "$out" | wc -l)" -eq 3 ] || { echo "generate printed: $out"; exit 1; }

@@ -1,6 +1,7 @@
 // The main window's frame and command table: layout, the 27 commands, toolbars and menus,
 // pictures, shortcuts that win over the focused control, the hint mirror and the default
 // error route.
+#include "app_font.h"
 #include "editing/editing_keys.h"
 #include "shell/status_panel.h"
 #include "shell/tree_icons.h"
@@ -47,6 +48,7 @@ private slots:
     void initTestCase() { IsolateSettings(); }
 
     void Layout() {
+        const TAppFont Font(8); // the font the window was drawn for
         TWindowFixture F;
         TfrmKeyfold &W = *F.Window;
         QCOMPARE(W.objectName(), QStringLiteral("frmKeyfold"));

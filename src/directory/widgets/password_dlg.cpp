@@ -13,20 +13,26 @@ TPasswordDlg::TPasswordDlg(QWidget *Parent)
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    FitWidth();
+    FitToFont();
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-// 233 x 93, wider only where the desktop's font makes the longest prompt line wider.
-void TPasswordDlg::FitWidth() {
+// 233 x 93 at the 8-point font; wider where the desktop's font makes the longest prompt line
+// wider, and taller where its height needs taller rows.
+void TPasswordDlg::FitToFont() {
+    const QFontMetrics Metrics = Label1->fontMetrics();
     const QString Longest = QStringLiteral("Введите мастер пароль для файла:");
-    const int Width = qMax(233, Label1->fontMetrics().horizontalAdvance(Longest) + 24);
-    setFixedSize(Width, 93);
-    Label1->setGeometry(8, 8, Width - 16, 16);
-    Password->setGeometry(8, 26, Width - 16, 21);
-    OKBtn->setGeometry(Width - 163, 60, 75, 25);
-    CancelBtn->setGeometry(Width - 83, 60, 75, 25);
+    const int Width = qMax(233, Metrics.horizontalAdvance(Longest) + 24);
+    const int LabelHeight = qMax(16, Metrics.height() + 1);
+    const int EditTop = 8 + LabelHeight + 2, EditHeight = qMax(21, Metrics.height() + 6);
+    const int ButtonTop = EditTop + EditHeight + 13, ButtonHeight = qMax(25, Metrics.height() + 10);
+    const int ButtonWidth = qMax(75, Metrics.horizontalAdvance(CancelBtn->text()) + 16);
+    setFixedSize(Width, ButtonTop + ButtonHeight + 8);
+    Label1->setGeometry(8, 8, Width - 16, LabelHeight);
+    Password->setGeometry(8, EditTop, Width - 16, EditHeight);
+    OKBtn->setGeometry(Width - 8 - 2 * ButtonWidth - 5, ButtonTop, ButtonWidth, ButtonHeight);
+    CancelBtn->setGeometry(Width - 8 - ButtonWidth, ButtonTop, ButtonWidth, ButtonHeight);
 }
 
 std::optional<QString> TPasswordDlg::Ask(const QString &Prompt) {

@@ -26,5 +26,5 @@ protected:
     void showEvent(QShowEvent *Event) override;
 
 private:
-    void FitWidth();
+    void FitToFont();
 };
