@@ -436,18 +436,20 @@ private slots:
         QCOMPARE(G.Session().MasterPassword(), QStringLiteral("fresh"));
     }
 
-    // A New whose first save cannot write the file leaves nothing open on a file that is not
-    // there: the next save would otherwise report a file that never existed.
+    // A New whose first save cannot write the file (here a folder stands in its place) leaves
+    // nothing open on a file that is not there: the next save would otherwise report a file
+    // that never existed.
     void NewWhoseFirstSaveFails() {
         TWindowFixture F;
-        const QString File = F.Path(QStringLiteral("missing/new.psw"));
+        const QString File = F.Path(QStringLiteral("new.psw"));
+        QVERIFY(QDir().mkdir(File));
         const QString Remembered = LastFile();
         F.Dialogs.Confirms.push_back(true);
         F.Dialogs.SaveNames.push_back(File);
         F.Dialogs.Passwords = {QStringLiteral("abcd"), QStringLiteral("abcd")};
         F.Window->Command(QStringLiteral("aNew"))->trigger();
         QCOMPARE(F.Dialogs.Asked(QStringLiteral("Exception")).size(), 1);
-        QVERIFY(!QFileInfo::exists(File));
+        QVERIFY(!QFileInfo(File).isFile());
         VerifyNoFile(F);
         QVERIFY(F.Session().SaveCache().Empty());
         QCOMPARE(LastFile(), Remembered);
