@@ -140,7 +140,8 @@ TEST_F(ShellSettings, UnreadableOrDamagedFileGivesTheDefaults) {
     ASSERT_TRUE(QDir().rmdir(SettingsFileName()));
     QFile File(SettingsFileName());
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-    File.write(QByteArray("\0\xff[options\nclipboard_clear_seconds\n=\x01\x02", 40));
+    static const char Damaged[] = "\0\xff[options\nclipboard_clear_seconds\n=\x01\x02";
+    File.write(Damaged, sizeof Damaged - 1); // the leading NUL is part of the damage
     File.close();
     Read = ReadOptions();
     EXPECT_EQ(Read.ClipboardClearSeconds, 0);
