@@ -2,6 +2,7 @@
 #include "container/errors.h"
 #include "directory/tree_release.h"
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <utility>
 
 namespace {
@@ -296,11 +297,7 @@ void TFileSession::CheckOutsideChange() {
 }
 
 std::optional<bool> TFileSession::AskAboutChange(const QString &Text) {
-    struct TAsking {
-        bool &Flag;
-        explicit TAsking(bool &Flag) : Flag(Flag) { Flag = true; }
-        ~TAsking() { Flag = false; }
-    } Asking(FAsking);
+    const QScopedValueRollback<bool> Asking(FAsking, true); // no second question meanwhile
     return FDialogs.AskYesNo(QStringLiteral("Внимание!"), Text.arg(FFileName));
 }
 
