@@ -19,3 +19,4 @@ int RunPasswd(const TArgs &Args);
 int RunInfo(const TArgs &Args);
 int RunGenerate(const TArgs &Args);
 int RunExport(const TArgs &Args);
+int RunImport(const TArgs &Args);
