@@ -102,6 +102,7 @@ TImportPlan PlanMerge(const TDirNode &Root, TDirNode &SourceRoot) {
             Count(*Child, Plan);
             Plan.Steps.push_back({Into, std::move(Child)});
         }
+        std::erase(From->Children, nullptr); // what went into the plan
     }
     return Plan;
 }

@@ -59,6 +59,8 @@ private:
             if (FXml.isStartElement())
                 return true;
         }
+        if (FXml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+            return false;
         Check();
         return false;
     }
@@ -125,7 +127,8 @@ private:
             } else if (Name == u"IsExpanded" && !Top.Node) {
                 Top.Expanded = Text().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
             } else if (Name == u"UUID" && !Top.Node && Top.Parent) {
-                if (FRecycleEnabled && !FRecycleBin.isEmpty() && Text() == FRecycleBin) {
+                const QString Uuid = Text();
+                if (FRecycleEnabled && !FRecycleBin.isEmpty() && Uuid == FRecycleBin) {
                     FXml.skipCurrentElement(); // the rest of the recycle bin
                     Check();
                     Stack.pop_back();
