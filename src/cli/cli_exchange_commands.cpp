@@ -64,21 +64,6 @@ TImportSource ReadPswSource(const QString &FileName, const QString &Password,
         QStringLiteral("Неверный пароль файла %1! Файл %2 не изменён.").arg(FileName, Target));
 }
 
-void Report(const TImportPlan &Plan, const TImportSource &Source) {
-    QString Text = QStringLiteral("Формат: %1. Добавлено записей: %2, групп: %3.")
-                       .arg(Source.FormatName)
-                       .arg(Plan.Records)
-                       .arg(Plan.Groups);
-    if (Plan.Identical)
-        Text += QStringLiteral(" Уже были в файле: %1.").arg(Plan.Identical);
-    if (Plan.Renamed)
-        Text +=
-            QStringLiteral(" Записей с другими полями под новым названием: %1.").arg(Plan.Renamed);
-    PrintOut(Text + QLatin1Char('\n'));
-    for (const TSkippedRow &Row : Source.Skipped)
-        PrintOut(QStringLiteral("Строка %1 пропущена: %2\n").arg(Row.Line).arg(Row.Reason));
-}
-
 } // namespace
 
 int RunImport(const TArgs &Args) {
@@ -106,7 +91,7 @@ int RunImport(const TArgs &Args) {
                        : PlanNewGroup(S.Root(), ImportGroupName(File.FileName), Used);
             ApplyPlan(S.Model(), Plan);
         });
-        Report(Plan, Used);
+        PrintOut(ImportReport(Plan, Used) + QLatin1Char('\n'));
         return ExitSuccess;
     } catch (const EImportError &Error) {
         throw Failure(Error.Message +
@@ -134,6 +119,9 @@ int RunExport(const TArgs &Args) {
     PrintErr(QStringLiteral("Внимание: в выгрузке все пароли файла в открытом виде. "
                             "Не оставляйте её на диске и не пересылайте.\n"));
     if (Args.Has(QStringLiteral("output"))) {
+        if (SameFile(Args.Value(QStringLiteral("output")), Args.Positional(0)))
+            throw Failure(QStringLiteral("Выгрузка не может заменить сам файл паролей %1")
+                              .arg(Args.Positional(0)));
         WritePrivateFile(Args.Value(QStringLiteral("output")), Bytes);
         return ExitSuccess;
     }

@@ -1,5 +1,6 @@
 #include "exchange/export.h"
 #include "exchange/keepass_xml.h"
+#include <QFileInfo>
 #include <QSaveFile>
 
 std::optional<TExportFormat> ExportFormatNamed(const QString &Name) {
@@ -83,4 +84,9 @@ void WritePrivateFile(const QString &FileName, const QByteArray &Bytes) {
         throw Failed();
     if (File.write(Bytes) != Bytes.size() || !File.commit())
         throw Failed();
+}
+
+bool SameFile(const QString &FileName, const QString &Sealed) {
+    const QFileInfo A(FileName), B(Sealed);
+    return A.exists() && B.exists() && A.canonicalFilePath() == B.canonicalFilePath();
 }

@@ -22,6 +22,10 @@ QByteArray WriteKeePassCsv(const TDirNode &Root);
 QByteArray ExportBytes(const TDirectoryModel &Model, const TWindowGeometry &Geometry,
                        TExportFormat Format, const QString &DatabaseName);
 
+// Whether an export to FileName would write over the password file Sealed itself (the same
+// file under any name).
+bool SameFile(const QString &FileName, const QString &Sealed);
+
 // Writes Bytes to FileName through a temporary file renamed over it, readable and writable by
 // the owner only (0600) whatever the umask or the mode of a file it replaces. EInOutError
 // naming the file when it cannot.

@@ -129,3 +129,18 @@ TImportSource SourceFromDirectory(TDirectoryModel &Model) {
     });
     return Source;
 }
+
+QString ImportReport(const TImportPlan &Plan, const TImportSource &Source) {
+    QString Text = QStringLiteral("Формат: %1. Добавлено записей: %2, групп: %3.")
+                       .arg(Source.FormatName)
+                       .arg(Plan.Records)
+                       .arg(Plan.Groups);
+    if (Plan.Identical)
+        Text += QStringLiteral(" Уже были в файле: %1.").arg(Plan.Identical);
+    if (Plan.Renamed)
+        Text +=
+            QStringLiteral(" Записей с другими полями под новым названием: %1.").arg(Plan.Renamed);
+    for (const TSkippedRow &Row : Source.Skipped)
+        Text += QStringLiteral("\nСтрока %1 пропущена: %2").arg(Row.Line).arg(Row.Reason);
+    return Text;
+}

@@ -34,5 +34,9 @@ TImportPlan PlanMerge(const TDirNode &Root, TDirNode &SourceRoot);
 // added subtrees' indexes.
 std::vector<QPersistentModelIndex> ApplyPlan(TDirectoryModel &Model, TImportPlan &Plan);
 
+// What an import did, for the user: the format, what was added, and each skipped row with its
+// line and reason on a line of its own.
+QString ImportReport(const TImportPlan &Plan, const TImportSource &Source);
+
 // A source made of a directory read from a file: its nodes taken out of Model.
 TImportSource SourceFromDirectory(TDirectoryModel &Model);

@@ -42,6 +42,8 @@ const TCommandEntry Commands[] = {
     {"aRecordEditConfirm", "tree", "Сохранить изменения", "Сохранить изменения", "", 22, false},
     {"aRecordEditCancel", "tree", "Отмена изменений", "Отмена изменений", "", 23, false},
     {"aSettings", "file", "Настройки", "Настройки", "", 8, true},
+    {"aImport", "file", "Импорт…", "Импортировать пароли из KeePassXC, браузера, CSV или другого файла Keyfold", "", 18, true},
+    {"aExport", "file", "Экспорт…", "Выгрузить все пароли в файл для другой программы", "", 17, false},
 };
 // clang-format on
 
@@ -95,8 +97,8 @@ void CreateCommands(TCommandList &alMain, const TImageList &ilMain) {
 
 void FillMainToolBar(QToolBar *tbMain, const TCommandList &alMain) {
     AddButtons(tbMain, alMain,
-               {"aExit", "", "aNew", "aOpen", "aClose", "", "aChangePassword", "aAbout",
-                "aMinimize", "aSettings"});
+               {"aExit", "", "aNew", "aOpen", "aClose", "", "aImport", "aExport", "",
+                "aChangePassword", "aAbout", "aMinimize", "aSettings"});
 }
 
 void FillGroupToolBar(QToolBar *tbGroup, const TCommandList &alMain) {

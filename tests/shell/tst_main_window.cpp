@@ -1,4 +1,4 @@
-// The main window's frame and command table: layout, the 27 commands, toolbars and menus,
+// The main window's frame and command table: layout, the 29 commands, toolbars and menus,
 // pictures, shortcuts that win over the focused control, the hint mirror and the default
 // error route.
 #include "app_font.h"
@@ -110,6 +110,8 @@ private slots:
         QTest::newRow("aRecordEditConfirm") << 24 << "tree" << "Сохранить изменения" << "Сохранить изменения" << "" << true << false;
         QTest::newRow("aRecordEditCancel") << 25 << "tree" << "Отмена изменений" << "Отмена изменений" << "" << true << false;
         QTest::newRow("aSettings") << 26 << "file" << "Настройки" << "Настройки" << "" << true << true;
+        QTest::newRow("aImport") << 27 << "file" << "Импорт…" << "Импортировать пароли из KeePassXC, браузера, CSV или другого файла Keyfold" << "" << true << true;
+        QTest::newRow("aExport") << 28 << "file" << "Экспорт…" << "Выгрузить все пароли в файл для другой программы" << "" << true << false;
         // clang-format on
     }
 
@@ -125,7 +127,7 @@ private slots:
         TWindowFixture F;
         const QString Name = QString::fromLatin1(QTest::currentDataTag());
         const QList<TCommand *> &All = F.Window->Commands().Commands();
-        QCOMPARE(All.size(), 27);
+        QCOMPARE(All.size(), 29);
         const TCommand *C = All[Position];
         QCOMPARE(C->objectName(), Name);
         QCOMPARE(C->Category, Category);
@@ -140,8 +142,8 @@ private slots:
         TWindowFixture F;
         TfrmKeyfold &W = *F.Window;
         QCOMPARE(Names(W.MainToolBar()->actions()),
-                 QStringList({"aExit", "-", "aNew", "aOpen", "aClose", "-", "aChangePassword",
-                              "aAbout", "aMinimize", "aSettings"}));
+                 QStringList({"aExit", "-", "aNew", "aOpen", "aClose", "-", "aImport", "aExport",
+                              "-", "aChangePassword", "aAbout", "aMinimize", "aSettings"}));
         QStringList Group = Names(W.GroupToolBar()->actions());
         Group.removeFirst(); // the caption
         QCOMPARE(Group, QStringList({"aGroupRootAdd", "aGroupAdd", "aGroupEdit", "aGroupDelete"}));

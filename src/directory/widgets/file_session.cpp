@@ -77,31 +77,50 @@ void TFileSession::OpenAtStart(const QString &LastFile) {
 }
 
 void TFileSession::aNewExecute() {
-    if (!FHost.LeaveRecordEdit())
+    if (!CreateNewFile())
         return;
+    FCommands.Execute(QStringLiteral("aGroupRootAdd"));
+    try {
+        FCommands.Execute(QStringLiteral("aSave"));
+    } catch (...) {
+        // The first save did not make the file: nothing is left open on a file that is not
+        // there (a settings write that failed after the save leaves the new file open).
+        if (!QFileInfo(FFileName).isFile())
+            CloseFile();
+        throw;
+    }
+}
+
+bool TFileSession::CreateNewFile() {
+    if (!FHost.LeaveRecordEdit())
+        return false;
     if (!FDialogs.ConfirmBox(QStringLiteral("Внимание!"),
                              QStringLiteral("Создать новый файл для хранения паролей?")))
-        return;
+        return false;
     // Everything is asked and the new file written before the open file is closed: a path
     // that cannot be written leaves the window as it was. A cancel or a refused password
     // closes the open file, as it always did.
+    const auto Closed = [this] {
+        CloseFile();
+        return false;
+    };
     const std::optional<QString> File = AskNewFileName();
     if (!File)
-        return CloseFile();
+        return Closed();
     const std::optional<QString> First =
         FDialogs.AskPassword(QStringLiteral("Введите мастер пароль для файла:"));
     if (!First || RefuseUntypable(*First, ErrorCaption))
-        return CloseFile();
+        return Closed();
     if (First->toUcs4().size() < 4) {
         FDialogs.ErrorBox(ErrorCaption, QStringLiteral("Слишком короткий пароль!"));
-        return CloseFile();
+        return Closed();
     }
     const std::optional<QString> Second = FDialogs.AskPassword(ConfirmPrompt);
     if (!Second)
-        return CloseFile();
+        return Closed();
     if (*Second != *First) {
         FDialogs.ErrorBox(ErrorCaption, QStringLiteral("Введённые пароли не совпали!"));
-        return CloseFile();
+        return Closed();
     }
     TSealKey Key = NewSealKey(*First, FNewFileFormat);
     {
@@ -122,16 +141,7 @@ void TFileSession::aNewExecute() {
     SetEnabled("aClose", true);
     SetEnabled("aChangePassword", true);
     FHost.SetNodeToolBarsEnabled(true);
-    FCommands.Execute(QStringLiteral("aGroupRootAdd"));
-    try {
-        FCommands.Execute(QStringLiteral("aSave"));
-    } catch (...) {
-        // The first save did not make the file: nothing is left open on a file that is not
-        // there (a settings write that failed after the save leaves the new file open).
-        if (!QFileInfo(FFileName).isFile())
-            CloseFile();
-        throw;
-    }
+    return true;
 }
 
 std::optional<QString> TFileSession::AskNewFileName() {

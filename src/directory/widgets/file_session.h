@@ -59,6 +59,9 @@ public:
     void OpenAtStart(const QString &LastFile);
 
     void aNewExecute();
+    // New's questions and its empty file, written and open, without its first group: true
+    // when the file is open (an import fills it), false when nothing was made.
+    bool CreateNewFile();
     void aOpenExecute();
     void aLoadExecute();
     void aSaveExecute();
