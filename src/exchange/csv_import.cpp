@@ -146,6 +146,9 @@ void BuildFromCsv(const TCsvTable &Table, const TCsvLayout &Layout, TImportSourc
         return;
     const QStringList &Header = Table.Rows.front().Fields;
     TSourceBuilder Builder(Source);
+    // Rows of one group mostly follow each other: its path is split and found once.
+    QString LastGroupField;
+    TDirNode *LastGroup = &Builder.Root();
     for (std::size_t I = 1; I < Table.Rows.size(); ++I) {
         const TCsvRow &Row = Table.Rows[I];
         if (Row.Fields.size() != Header.size()) {
@@ -159,7 +162,7 @@ void BuildFromCsv(const TCsvTable &Table, const TCsvLayout &Layout, TImportSourc
         auto Record = std::make_unique<TPasswordRecord>();
         Record->Title.clear();
         Record->Link.clear();
-        QStringList GroupPath;
+        const QString *GroupField = nullptr;
         QStringList Extras;
         for (qsizetype C = 0; C < Row.Fields.size() && C < qsizetype(Layout.Roles.size()); ++C) {
             const QString &Value = Row.Fields[C];
@@ -167,9 +170,7 @@ void BuildFromCsv(const TCsvTable &Table, const TCsvLayout &Layout, TImportSourc
             case R::Skip:
                 break;
             case R::Group:
-                GroupPath = Value.split(Layout.GroupSeparator, Qt::SkipEmptyParts);
-                if (Layout.DropRootGroup && !GroupPath.isEmpty())
-                    GroupPath.removeFirst();
+                GroupField = &Value;
                 break;
             case R::Title:
                 Record->Title = Value;
@@ -203,6 +204,14 @@ void BuildFromCsv(const TCsvTable &Table, const TCsvLayout &Layout, TImportSourc
                 (Record->Comment.isEmpty() ? QString() : QStringLiteral("\n")) + Extras.join(u'\n');
         if (Layout.TitleFromHost || Record->Title.isEmpty())
             Record->Title = RecordTitle(*Record);
-        Builder.AddRecord(Builder.GroupAt(Builder.Root(), GroupPath), std::move(Record));
+        const QString Group = GroupField ? *GroupField : QString();
+        if (Group != LastGroupField || I == 1) {
+            QStringList Path = Group.split(Layout.GroupSeparator, Qt::SkipEmptyParts);
+            if (Layout.DropRootGroup && !Path.isEmpty())
+                Path.removeFirst();
+            LastGroup = &Builder.GroupAt(Builder.Root(), Path);
+            LastGroupField = Group;
+        }
+        Builder.AddRecord(*LastGroup, std::move(Record));
     }
 }

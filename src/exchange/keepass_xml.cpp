@@ -1,6 +1,7 @@
 #include "exchange/keepass_xml.h"
 #include "exchange/import_error.h"
 #include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -20,8 +21,9 @@ struct TGroupFrame {
 
 class TKeePassReader {
 public:
-    TKeePassReader(const QByteArray &Bytes, TImportSource &Source)
-        : FXml(Bytes), FSource(Source), FBuilder(Source) {}
+    template <class T>
+    TKeePassReader(const T &Input, TImportSource &Source)
+        : FXml(Input), FSource(Source), FBuilder(Source) {}
 
     void Read() {
         if (!NextStart())
@@ -230,7 +232,7 @@ QString NewUuid() {
 
 class TKeePassWriter {
 public:
-    explicit TKeePassWriter(QByteArray &Out) : FXml(&Out) { FXml.setAutoFormatting(true); }
+    explicit TKeePassWriter(QString &Out) : FXml(&Out) {}
 
     void Write(const TDirNode &Root, const QString &DatabaseName) {
         FXml.writeStartDocument();
@@ -311,11 +313,21 @@ private:
 } // namespace
 
 void ReadKeePassXml(const QByteArray &Bytes, TImportSource &Source) {
+    // UTF-8, as KeePass writes it, is decoded in one pass: the reader's own decoder is far
+    // slower. Any other encoding is left to the reader, which follows the declaration.
+    const QByteArray Declaration = Bytes.left(Bytes.indexOf('>') + 1).toLower();
+    if (!Declaration.contains("encoding=") || Declaration.contains("encoding=\"utf-8\"") ||
+        Declaration.contains("encoding='utf-8'")) {
+        QStringDecoder Utf8(QStringConverter::Utf8);
+        const QString Text = Utf8.decode(Bytes);
+        if (!Utf8.hasError())
+            return TKeePassReader(Text, Source).Read();
+    }
     TKeePassReader(Bytes, Source).Read();
 }
 
 QByteArray WriteKeePassXml(const TDirNode &Root, const QString &DatabaseName) {
-    QByteArray Out;
+    QString Out; // written as text and encoded once: far quicker than through its encoder
     TKeePassWriter(Out).Write(Root, DatabaseName);
-    return Out;
+    return Out.toUtf8();
 }
