@@ -235,7 +235,6 @@ public:
     explicit TKeePassWriter(QString &Out) : FXml(&Out) {}
 
     void Write(const TDirNode &Root, const QString &DatabaseName) {
-        FXml.writeStartDocument();
         FXml.writeStartElement(QStringLiteral("KeePassFile"));
         FXml.writeStartElement(QStringLiteral("Meta"));
         FXml.writeTextElement(QStringLiteral("Generator"), QStringLiteral("Keyfold"));
@@ -327,7 +326,9 @@ void ReadKeePassXml(const QByteArray &Bytes, TImportSource &Source) {
 }
 
 QByteArray WriteKeePassXml(const TDirNode &Root, const QString &DatabaseName) {
-    QString Out; // written as text and encoded once: far quicker than through its encoder
+    // Written as text and encoded once: far quicker than through the writer's encoder (which
+    // a text target leaves out of the declaration, so it is written here).
+    QString Out = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     TKeePassWriter(Out).Write(Root, DatabaseName);
     return Out.toUtf8();
 }
