@@ -116,13 +116,16 @@ TColumnMapDlg::TColumnMapDlg(const TCsvTable &Table, QWidget *Parent) : QDialog(
         }
     }
     FGrid->resizeColumnsToContents();
+    int Wanted = FGrid->verticalHeader()->sizeHint().width() + 2 * FGrid->frameWidth() + 40;
+    for (int C = 0; C < FGrid->columnCount(); ++C)
+        Wanted += FGrid->columnWidth(C);
     auto *Column = new QVBoxLayout(this);
     Column->addWidget(Wrapped(QStringLiteral("Заголовок файла не узнан. Укажите, что хранится в "
                                              "каждом столбце; ниже — первые строки файла."),
                               this));
     Column->addWidget(FGrid);
     Column->addWidget(Buttons(this, QStringLiteral("Далее")));
-    resize(640, 320);
+    resize(qBound(480, Wanted, 1000), 320); // every column in view, up to a sensible width
 }
 
 QComboBox *TColumnMapDlg::RoleBox(int Column) const {
