@@ -57,7 +57,7 @@ struct TExchangeFixture : TWindowFixture {
     int Saves = 0;
     TExchangeFixture() {
         Window->Exchange().SetDialogs(Exchange);
-        TCommand *Save = Window->Command(QStringLiteral("aSave"));
+        TCommand *Save = Window->Command(TCommandId::aSave);
         Save->OnExecute = [this, Real = Save->OnExecute] {
             ++Saves;
             Real();
@@ -78,7 +78,7 @@ struct TExchangeFixture : TWindowFixture {
     }
     void Import(const QString &Source) {
         Exchange.Files.push_back(Source);
-        Window->Command(QStringLiteral("aImport"))->Execute();
+        Window->Command(TCommandId::aImport)->Execute();
     }
 };
 
@@ -206,13 +206,13 @@ private slots:
 
     void ExportWritesAnOwnerOnlyFileButNeverThePasswordFile() {
         TExchangeFixture F;
-        QVERIFY(!F.Window->Command(QStringLiteral("aExport"))->isEnabled());
+        QVERIFY(!F.Window->Command(TCommandId::aExport)->isEnabled());
         const QString File = F.Path(QStringLiteral("f.psw"));
         F.CreateFile(File, QStringLiteral("abcd"));
-        QVERIFY(F.Window->Command(QStringLiteral("aExport"))->isEnabled());
+        QVERIFY(F.Window->Command(TCommandId::aExport)->isEnabled());
         const QString Out = F.Path(QStringLiteral("out.csv"));
         F.Exchange.Target = TExportChoice{TExportFormat::Csv, Out};
-        F.Window->Command(QStringLiteral("aExport"))->Execute();
+        F.Window->Command(TCommandId::aExport)->Execute();
         QCOMPARE(QFileInfo(Out).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
         QCOMPARE(FileBytes(Out),
                  QByteArray("\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\"\n"));
@@ -220,7 +220,7 @@ private slots:
 
         const QByteArray Before = FileBytes(File);
         F.Exchange.Target = TExportChoice{TExportFormat::KeePassXml, File};
-        F.Window->Command(QStringLiteral("aExport"))->Execute();
+        F.Window->Command(TCommandId::aExport)->Execute();
         QCOMPARE(F.Dialogs.Errors.last(),
                  QStringLiteral("Экспорт|Выгрузка не может заменить сам файл паролей. Выберите "
                                 "другое имя."));

@@ -39,8 +39,8 @@ TExchangeCommands::TExchangeCommands(TCommandList &Commands, QTreeView *Tree,
                                      std::function<TWindowGeometry()> Geometry)
     : QObject(Tree), FCommands(Commands), FTree(Tree), FModel(Model), FSession(Session),
       FDialogs(Dialogs), FExchange(&Exchange), FGeometry(std::move(Geometry)) {
-    Commands.Required(QStringLiteral("aImport"))->OnExecute = [this] { aImportExecute(); };
-    Commands.Required(QStringLiteral("aExport"))->OnExecute = [this] { aExportExecute(); };
+    Commands.Required(TCommandId::aImport)->OnExecute = [this] { aImportExecute(); };
+    Commands.Required(TCommandId::aExport)->OnExecute = [this] { aExportExecute(); };
 }
 
 std::optional<TImportSource> TExchangeCommands::ReadChecked(const QString &FileName) {
@@ -130,7 +130,7 @@ void TExchangeCommands::Import(const QString &FileName, TImportSource &Source) {
             FTree->expand(First);
         FTree->scrollTo(First);
     }
-    FCommands.Execute(QStringLiteral("aSave"));
+    FCommands.Execute(TCommandId::aSave);
     FExchange->ImportDone(ImportReport(Plan, Source));
 }
 
