@@ -100,9 +100,8 @@ std::vector<TCommandSyntax> MakeCommands() {
          Generate,
          RunGenerate},
         {"import",
-         "Импортирует SOURCE: KeePass 2 XML и CSV — в новую группу с именем файла, другой "
-         "файл .psw — слиянием (записи с другими полями сохраняются рядом под новым "
-         "названием). Пароль FILE спрашивается первым, пароль файла .psw — вторым.",
+         "Импортирует в FILE пароли из SOURCE: KeePass 2 XML или CSV — в новую группу с "
+         "именем файла SOURCE, другой файл .psw — слиянием.",
          {Arg("FILE"), Arg("SOURCE")},
          {Opt("format", 0, "F", "auto (по умолчанию), csv, keepass-xml или psw"),
           Opt("columns", 0, "LIST",
