@@ -488,12 +488,12 @@ private slots:
         F.Window->Command(QStringLiteral("aSave"))->Execute();
         QVERIFY(!F.Session().SaveCache().Empty());
         F.Dialogs.Passwords.push_back(QStringLiteral("abcd"));
-        F.Window->Command(QStringLiteral("aLoad"))->Execute();
+        F.Session().Load();
         QVERIFY(F.Session().FileOpen());
         QVERIFY(F.Session().SaveCache().Empty());
         F.Window->Command(QStringLiteral("aSave"))->Execute();
         F.Dialogs.Passwords.push_back(QStringLiteral("wrong"));
-        F.Window->Command(QStringLiteral("aLoad"))->Execute();
+        F.Session().Load();
         QVERIFY(F.Session().SaveCache().Empty());
     }
 

@@ -3,6 +3,7 @@
 // real dialogs (message boxes without owner window, the master-password prompt, the file
 // dialogs); tests answer them.
 #include <QString>
+#include <functional>
 #include <optional>
 
 class IUserDialogs {
@@ -25,4 +26,10 @@ public:
     // the filter "Keyfold Files (*.psw)" and the default suffix psw; nullopt on Cancel.
     virtual std::optional<QString> SaveFileName() = 0;
     virtual std::optional<QString> OpenFileName() = 0;
+    // Another program holds the file: shows Text with a way to stop waiting ("Не ждать") and
+    // asks TryAgain every few milliseconds while the event loop runs; true once it gives
+    // true, false when TimeoutMs passed or the user stopped waiting. The default is a small
+    // modal box.
+    virtual bool WaitWhileBusy(const QString &Text, const std::function<bool()> &TryAgain,
+                               int TimeoutMs);
 };
