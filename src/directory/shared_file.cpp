@@ -121,9 +121,12 @@ TSharedFile::TWrite TSharedFile::WriteUnlessChanged(const std::function<void()> 
     try {
         Write();
     } catch (...) {
-        // What the disk holds now is this program's doing (the old file, or its own
-        // half-write): never to be read back as another program's change.
-        FIdentity = OnDisk();
+        // The file there now is this program's doing (the old file, or its own half-write):
+        // never to be read back as another program's change. A file that is not there (its
+        // folder gone meanwhile) was not touched: when it comes back it is the one known.
+        const TFileIdentity After = OnDisk();
+        if (After.Kind == TFileIdentity::File)
+            FIdentity = After;
         FWatch.Follow();
         throw;
     }

@@ -1,5 +1,4 @@
 #include "directory/write_lock.h"
-#include "container/errors.h"
 
 QString LockBusyMessage(const QString &FileName) {
     return QStringLiteral("Файл %1 занят другой программой: она не закончила запись за %2 с. "
@@ -7,11 +6,14 @@ QString LockBusyMessage(const QString &FileName) {
         .arg(FileName, QString::number(TFileLock::WaitMs / 1000));
 }
 
+EFileBusy::EFileBusy(const QString &FileName)
+    : EInOutError(LockBusyMessage(FileName).toStdString()) {}
+
 void LockForWrite(TFileLock &Lock, const QString &FileName, const TLockWait &Wait) {
     TFileLock::TResult Result = Lock.Lock(Wait ? 0 : TFileLock::WaitMs);
     if (Result == TFileLock::Busy && Wait)
         Result = Wait([&Lock] { return Lock.Lock(0) != TFileLock::Busy; }) ? TFileLock::Locked
                                                                            : TFileLock::Busy;
     if (Result == TFileLock::Busy)
-        throw EInOutError(LockBusyMessage(FileName).toStdString());
+        throw EFileBusy(FileName);
 }

@@ -344,8 +344,11 @@ private slots:
         QCOMPARE(FileBytes(File), Before);
         QVERIFY(F.Session().FileOpen());
         QCOMPARE(F.Window->StatusText(), Status);
-        // Once the folder is back, the next save writes the change.
+        // Once the folder is back, the next save writes the change, taking the file for no
+        // other program's change.
+        F.Session().CheckOutsideChange();
         F.Window->Command(QStringLiteral("aSave"))->Execute();
+        QCOMPARE(F.Dialogs.Asked(QStringLiteral("Confirm")).size(), 1); // New's only
         QCOMPARE(ReopenedTopLevel(File, QStringLiteral("abcd")),
                  QStringList({"Новая группа", "Not written"}));
     }

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 
@@ -261,6 +262,44 @@ private slots:
         QVERIFY(W.Window->GroupToolBar()->isEnabled());
         W.AddRecord(QStringLiteral("After"));
         QCOMPARE(StoredNames(W.File, Password), QStringList({"After"}));
+    }
+
+    // Another program holds the file's lock when the window saves: the window waits with its
+    // event loop running (a timer fires meanwhile; the status line says so); once the lock is
+    // free the save goes on. Stopping the wait writes nothing, and the error says the file is
+    // busy.
+    void SaveWaitsForABusyLock_data() {
+        QTest::addColumn<bool>("StopWaiting");
+        QTest::newRow("the other program finishes") << false;
+        QTest::newRow("Не ждать") << true;
+    }
+    void SaveWaitsForABusyLock() {
+        QFETCH(bool, StopWaiting);
+        TOpenWindow W;
+        const QByteArray Before = FileBytes(W.File);
+        auto Held = std::make_unique<TFileLock>(W.File);
+        QCOMPARE(Held->Lock(0), TFileLock::Locked);
+        QString Status;
+        QTimer::singleShot(0, [&] {
+            Status = W.Window->StatusText();
+            Held.reset(); // the other program is done
+        });
+        W.Dialogs.StopWaiting = StopWaiting;
+        W.Window->Model().AddGroup({}, QStringLiteral("Extra"));
+        if (StopWaiting) {
+            QVERIFY_THROWS_EXCEPTION(EFileBusy, W.Session().aSaveExecute());
+            QCOMPARE(FileBytes(W.File), Before);
+            QVERIFY(Held);
+        } else {
+            W.Session().aSaveExecute();
+            QVERIFY(!Held);
+            QCOMPARE(Status, QStringLiteral("Файл занят другой программой, ждём…"));
+            QCOMPARE(ReopenedTopLevel(W.File, Password), QStringList({Group, "Extra"}));
+            QVERIFY(W.Window->StatusText().startsWith("Файл " + W.File + ", размер"));
+        }
+        QCOMPARE(W.Dialogs.Asked("Wait"),
+                 QStringList({"Файл " + W.File + " занят другой программой, ждём…"}));
+        QVERIFY(W.Session().FileOpen());
     }
 
     // Writer pairs: keyfold-cli has read the file and waits at its question while the window

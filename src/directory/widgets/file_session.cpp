@@ -1,6 +1,7 @@
 #include "directory/widgets/file_session.h"
 #include "container/errors.h"
 #include "container/file_io.h"
+#include "directory/messages.h"
 #include "directory/tree_release.h"
 #include "directory/write_lock.h"
 #include <QFile>
@@ -181,19 +182,13 @@ void TFileSession::LoadFailed(const QString &Caption, const QString &Text) {
 }
 
 void TFileSession::ReadFailed(TLoadOutcome Outcome) {
-    switch (Outcome) {
-    case TLoadOutcome::Loaded:
+    const QStringList Messages = LoadOutcomeMessages(Outcome, FFileName);
+    if (Messages.isEmpty())
         return;
-    case TLoadOutcome::Unreadable:
-        return LoadFailed(ErrorCaption,
-                          QStringLiteral("Не удалось прочитать файл %1").arg(FFileName));
-    case TLoadOutcome::UnknownVersion:
-        FDialogs.ErrorBox(QStringLiteral("Ошибка"), QStringLiteral("Неизвестный формат файла!"));
-        return LoadFailed(ErrorCaption, WrongPassword);
-    case TLoadOutcome::NotSealed:
-    case TLoadOutcome::WrongPassword:
-        return LoadFailed(ErrorCaption, WrongPassword);
-    }
+    // An unknown version is told under its own caption first.
+    if (Messages.size() > 1)
+        FDialogs.ErrorBox(QStringLiteral("Ошибка"), Messages.first());
+    LoadFailed(ErrorCaption, Messages.last());
 }
 
 TLoadOutcome TFileSession::ReadFile(const QString &Password, TDirectoryModel &Into,
@@ -259,7 +254,7 @@ void TFileSession::Reload() {
             QStringLiteral("Файл %1 изменён другой программой и не читается: %2\n\nВ окне "
                            "остаётся прежний каталог. Перед следующим сохранением программа "
                            "спросит, записать ли его в файл.")
-                .arg(FFileName, ErrorRouteMessage(Error));
+                .arg(FFileName, ExceptionMessage(Error));
         FHost.SetStatusText(
             QStringLiteral("Файл %1 изменён другой программой и не читается").arg(FFileName));
         FDialogs.ErrorBox(ErrorCaption, Text);
@@ -377,8 +372,15 @@ bool TFileSession::Save() {
                               .toStdString());
     const auto Write = [this] {
         TProgressGuard Guard(FHost.Progress());
-        SaveDirectory(FFileName, FSealKey, FModel, FHost.WindowGeometry(), FHost.Progress(),
-                      &FSaveCache);
+        try {
+            SaveDirectory(FFileName, FSealKey, FModel, FHost.WindowGeometry(), FHost.Progress(),
+                          &FSaveCache);
+        } catch (const EInOutError &Error) {
+            throw EInOutError(QStringLiteral("Файл %1 не сохранён: %2\nКаталог в окне цел; "
+                                             "следующее сохранение запишет его снова.")
+                                  .arg(FFileName, ExceptionMessage(Error))
+                                  .toStdString());
+        }
         FFilePassword = FMasterPassword;
     };
     const auto Wait = [this](const std::function<bool()> &TryLock) { return WaitForLock(TryLock); };
