@@ -42,6 +42,7 @@ const TCommandEntry Commands[] = {
     {"aRecordEditConfirm", "tree", "Сохранить изменения", "Сохранить изменения", "", 22, false},
     {"aRecordEditCancel", "tree", "Отмена изменений", "Отмена изменений", "", 23, false},
     {"aSettings", "file", "Настройки", "Настройки", "", 8, true},
+    {"aPasswordCheck", "file", "Проверка паролей", "Проверка паролей: слабые и повторяющиеся", "", 15, false},
 };
 // clang-format on
 
@@ -95,8 +96,8 @@ void CreateCommands(TCommandList &alMain, const TImageList &ilMain) {
 
 void FillMainToolBar(QToolBar *tbMain, const TCommandList &alMain) {
     AddButtons(tbMain, alMain,
-               {"aExit", "", "aNew", "aOpen", "aClose", "", "aChangePassword", "aAbout",
-                "aMinimize", "aSettings"});
+               {"aExit", "", "aNew", "aOpen", "aClose", "", "aChangePassword", "aPasswordCheck",
+                "aAbout", "aMinimize", "aSettings"});
 }
 
 void FillGroupToolBar(QToolBar *tbGroup, const TCommandList &alMain) {

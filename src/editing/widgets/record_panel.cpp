@@ -2,6 +2,7 @@
 #include "directory/directory_model.h"
 #include "directory/widgets/command.h"
 #include "directory/widgets/masked_edit.h"
+#include "directory/widgets/strength_meter.h"
 #include "directory/widgets/user_dialogs.h"
 #include "editing/widgets/record_panel_places.h"
 #include "editing/widgets/secret_clipboard.h"
@@ -181,6 +182,9 @@ void TRecordPanel::CreateControls() {
                              P.ButtonSize);
     tbLogin->move(P.SideToolbarLeft, P.ToolbarTop(LoginRow));
     tbPassword->move(P.SideToolbarLeft, P.ToolbarTop(PasswordRow));
+    StrengthMeter = new TStrengthMeter(pnlInfo);
+    StrengthMeter->hide();
+    StrengthMeter->Follow(lePassword);
 
     QWidget::setTabOrder(leTitle, leLink);
     QWidget::setTabOrder(leLink, leLogin);
@@ -209,6 +213,9 @@ void TRecordPanel::pnlInfoResize() {
     leLink->setFixedWidth(qMax(0, P.LinkWidth(W)));
     tbLink->move(P.LinkToolbarLeft(W), P.ToolbarTop(LinkRow));
     mComment->resize(qMax(0, P.CommentWidth(W)), qMax(0, P.CommentHeight(pnlInfo->height())));
+    const int MeterLeft = P.SideToolbarLeft + tbPassword->sizeHint().width() + 6;
+    StrengthMeter->setGeometry(MeterLeft, P.RowTop[PasswordRow], qMax(0, W - MeterLeft - 12),
+                               P.EditHeight);
 }
 
 QModelIndex TRecordPanel::SelectedRecord() const {
@@ -273,6 +280,8 @@ void TRecordPanel::SetEditMode(bool On) {
     Command("aRecordDelete")->setEnabled(!On && RecordSelected);
     Command("aRecordEdit")->setEnabled(!On && RecordSelected);
     SetFieldLook(On);
+    StrengthMeter->setVisible(On);
+    StrengthMeter->SetPassword(On ? lePassword->text() : QString());
     FEditMode = On;
     FEdited = On ? QPersistentModelIndex(SelectedRecord()) : QPersistentModelIndex();
     FShownTexts = On ? FieldTexts() : std::array<QString, 5>();

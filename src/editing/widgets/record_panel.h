@@ -18,6 +18,7 @@ class QToolButton;
 class QTreeView;
 class QWidget;
 class TCommand;
+class TStrengthMeter;
 class TCommandList;
 class TDirectoryModel;
 class TMaskedEdit;
@@ -62,6 +63,7 @@ public:
     QWidget *tbLink;
     QWidget *tbLogin;
     QWidget *tbPassword;
+    TStrengthMeter *StrengthMeter; // beside the password toolbar, in edit mode only
     QToolButton *tbbOpenLink;
     QToolButton *tbbShowPassword;
 
