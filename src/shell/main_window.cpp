@@ -290,9 +290,11 @@ void TfrmKeyfold::aPasswordCheckExecute() {
     if (!LeaveRecordEdit())
         return;
     TdlgPasswordCheck Dialog(TCheckSnapshot::Take(FModel.Root()), this);
-    if (Dialog.exec() != QDialog::Accepted || !InTree(FModel.Root(), Dialog.Chosen()))
+    if (Dialog.exec() != QDialog::Accepted)
         return;
-    const QModelIndex Node = FModel.IndexOf(Dialog.Chosen());
+    const QModelIndex Node = ChosenRecord(FModel, Dialog);
+    if (!Node.isValid())
+        return;
     SelectNode(tvMain, Node);
     tvMain->scrollTo(Node);
 }

@@ -31,7 +31,7 @@ TEST(CliQuality, CheckNamesTheWeakAndReusedButNotTheStrong) {
     QTemporaryDir Dir;
     const QString File = WriteQualityFile(Dir);
     const TCliRun Run = RunCli({"check", File}, "master\n");
-    ASSERT_EQ(Run.Code, 0) << Run.Err;
+    ASSERT_EQ(Run.Code, 0) << Run.Err.toStdString();
     EXPECT_EQ(Run.Out, QStringLiteral("Банк/Карта — слабый пароль (очень слабый)\n"
                                       "Банк/Сбер — повторяется (записей с этим паролем: 2)\n"
                                       "Почта/Gmail — повторяется (записей с этим паролем: 2)\n"));
@@ -44,10 +44,10 @@ TEST(CliQuality, CheckNamesTheWeakAndReusedButNotTheStrong) {
                  ":9545824\r\n");
     Hashes.close();
     const TCliRun Breached = RunCli({"check", File, "--breached", Hashes.fileName()}, "master\n");
-    ASSERT_EQ(Breached.Code, 0) << Breached.Err;
+    ASSERT_EQ(Breached.Code, 0) << Breached.Err.toStdString();
     EXPECT_TRUE(Breached.Out.startsWith(
         QStringLiteral("Банк/Карта — найден в утечках (раз: 9545824); слабый пароль")))
-        << Breached.Out;
+        << Breached.Out.toStdString();
 
     // Errors: a wrong password, a missing hash list.
     EXPECT_EQ(RunCli({"check", File}, "wrong\n").Code, 1);
@@ -56,22 +56,22 @@ TEST(CliQuality, CheckNamesTheWeakAndReusedButNotTheStrong) {
 
 TEST(CliQuality, GenerateWords) {
     const TCliRun Six = RunCli({"generate", "--words", "6"});
-    ASSERT_EQ(Six.Code, 0) << Six.Err;
+    ASSERT_EQ(Six.Code, 0) << Six.Err.toStdString();
     // Six words joined by hyphens (a listed word may hold a hyphen of its own).
-    EXPECT_GE(Six.Out.trimmed().split('-').size(), 6) << Six.Out;
+    EXPECT_GE(Six.Out.trimmed().split('-').size(), 6) << Six.Out.toStdString();
     const TCliRun Spaced =
         RunCli({"generate", "-w", "4", "--separator", " ", "--capitalize", "-c", "3"});
-    ASSERT_EQ(Spaced.Code, 0) << Spaced.Err;
+    ASSERT_EQ(Spaced.Code, 0) << Spaced.Err.toStdString();
     const QStringList Lines = Spaced.Out.trimmed().split('\n');
     ASSERT_EQ(Lines.size(), 3);
     for (const QString &Line : Lines) {
         const QStringList Words = Line.split(' ');
-        EXPECT_EQ(Words.size(), 4) << Line;
+        EXPECT_EQ(Words.size(), 4) << Line.toStdString();
         for (const QString &Word : Words)
-            EXPECT_TRUE(Word.at(0).isUpper()) << Line;
+            EXPECT_TRUE(Word.at(0).isUpper()) << Line.toStdString();
     }
     for (const QStringList &Bad : {QStringList{"generate", "--words", "0"},
                                    QStringList{"generate", "--words", "3", "--length", "8"},
                                    QStringList{"generate", "--separator", "_"}})
-        EXPECT_EQ(RunCli(Bad).Code, 2) << Bad.join(' ');
+        EXPECT_EQ(RunCli(Bad).Code, 2) << Bad.join(' ').toStdString();
 }

@@ -47,9 +47,9 @@ private slots:
         QCOMPARE(Meter->Score(), -1);
         QCOMPARE(Meter->Text(), QString());
         H.Panel->lePassword->setFocus();
-        TypeInto(H.Panel->lePassword, "passw");
+        TypeInto(H.Panel->lePassword, "qwerty");
         QCOMPARE(Meter->Score(), 0);
-        TypeInto(H.Panel->lePassword, "ord-kX9#mQ2$vL");
+        TypeInto(H.Panel->lePassword, "-kX9#mQ2$vL");
         QCOMPARE(Meter->Score(), 4);
         QVERIFY(Meter->Text().startsWith(QStringLiteral("Очень сильный, подбор офлайн: ")));
         // The meter stays within the panel, right of the password's buttons.
@@ -151,15 +151,18 @@ private slots:
                      "Work / Vpn — слабый пароль (очень слабый); короткий пароль (символов: 6); "
                      "повторяется (записей с этим паролем: 2)")),
                  qPrintable(Shown.join('\n')));
-        const int Row = int(Shown.indexOf(QRegularExpression("^Work / Vpn")));
+        const int Row = int(Shown.indexOf(QRegularExpression("Work / Vpn .*")));
         D.lbFindings->setCurrentRow(Row);
         QVERIFY(D.btnShow->isEnabled());
         QTest::mouseClick(D.btnShow, Qt::LeftButton);
         QCOMPARE(D.result(), int(QDialog::Accepted));
-        QCOMPARE(D.Chosen(), H.Model.Node(H.Find("Work/Vpn")));
-        QVERIFY(InTree(H.Model.Root(), D.Chosen()));
-        H.Model.DeleteRecord(H.Find("Work/Vpn"));
+        QCOMPARE(ChosenRecord(H.Model, D), H.Find("Work/Vpn"));
+        // Renamed since: not taken for the record the check named.
+        H.Model.SetNodeText(H.Find("Work/Vpn"), QStringLiteral("Vpn2"));
+        QVERIFY(!ChosenRecord(H.Model, D).isValid());
+        H.Model.DeleteRecord(H.Find("Work/Vpn2"));
         QVERIFY(!InTree(H.Model.Root(), D.Chosen()));
+        QVERIFY(!ChosenRecord(H.Model, D).isValid());
     }
 };
 

@@ -96,6 +96,7 @@ TdlgGenPassword::TdlgGenPassword(QWidget *Owner, TRandomBelow Random)
     lbList->setFont(Mono);
     lbList->setSelectionMode(QAbstractItemView::SingleSelection);
     lbList->setUniformItemSizes(true);
+    lbList->setIconSize(QSize(55, 10)); // each entry's strength bar
     lbList->setEnabled(false);
     connect(lbList, &QListWidget::itemSelectionChanged, this, &TdlgGenPassword::lbListClick);
 

@@ -1,5 +1,6 @@
 #include "editing/widgets/password_check_dlg.h"
 #include "directory/directory_model.h"
+#include "directory/node_path.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -86,7 +87,9 @@ void TdlgPasswordCheck::Choose() {
     const QListWidgetItem *Item = lbFindings->currentItem();
     if (!Item || !FSnapshot)
         return;
-    FChosen = FSnapshot->Records[std::size_t(Item->data(Qt::UserRole).toInt())].Node;
+    const auto &Record = FSnapshot->Records[std::size_t(Item->data(Qt::UserRole).toInt())];
+    FChosen = Record.Node;
+    FChosenNames = Record.Names;
     accept();
 }
 
@@ -94,4 +97,12 @@ bool InTree(const TDirNode &Root, const TDirNode *Node) {
     bool Found = false;
     VisitSubtree(Root, [&](const TDirNode &Each) { Found = Found || &Each == Node; });
     return Found;
+}
+
+QModelIndex ChosenRecord(const TDirectoryModel &Model, const TdlgPasswordCheck &Dialog) {
+    if (!Dialog.Chosen() || !InTree(Model.Root(), Dialog.Chosen()))
+        return {};
+    const QModelIndex Node = Model.IndexOf(Dialog.Chosen());
+    return Model.IsRecord(Node) && NodePath(Model, Node) == Dialog.ChosenNames() ? Node
+                                                                                 : QModelIndex();
 }

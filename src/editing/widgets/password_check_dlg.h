@@ -17,8 +17,10 @@ public:
     // Starts checking Snapshot at once.
     explicit TdlgPasswordCheck(TCheckSnapshot Snapshot, QWidget *Owner = nullptr);
 
-    // The record chosen (valid only while the directory has not changed since the snapshot).
+    // The record chosen, and the names of its groups and title when the check ran. The node
+    // may be gone since (the file read again): see ChosenRecord.
     const TDirNode *Chosen() const { return FChosen; }
+    QStringList ChosenNames() const { return FChosenNames; }
 
     QProgressBar *pbCheck;
     QLabel *lblStatus;
@@ -35,7 +37,13 @@ private:
     TCheckRunner FRunner;
     std::shared_ptr<const TCheckSnapshot> FSnapshot;
     const TDirNode *FChosen = nullptr;
+    QStringList FChosenNames;
 };
+
+class TDirectoryModel;
+// The chosen record in Model: the same node, still in the tree under the same names (a
+// node made since at the same address is not taken for it); invalid otherwise.
+QModelIndex ChosenRecord(const TDirectoryModel &Model, const TdlgPasswordCheck &Dialog);
 
 // True when Node is a node of the tree under Root (compared by address, never read).
 bool InTree(const TDirNode &Root, const TDirNode *Node);
