@@ -193,8 +193,8 @@ void TRecordPanel::CreateControls() {
 }
 
 QList<QWidget *> TRecordPanel::Controls() const {
-    QList<QWidget *> All{leTitle,  leLink, leLogin, lePassword,
-                         mComment, tbLink, tbLogin, tbPassword};
+    QList<QWidget *> All{leTitle, leLink,  leLogin,    lePassword,   mComment,
+                         tbLink,  tbLogin, tbPassword, StrengthMeter};
     for (QLabel *Caption : FCaptions)
         All.append(Caption);
     return All;
