@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
@@ -52,12 +53,18 @@ private slots:
         TypeInto(H.Panel->lePassword, "-kX9#mQ2$vL");
         QCOMPARE(Meter->Score(), 4);
         QVERIFY(Meter->Text().startsWith(QStringLiteral("Очень сильный, подбор офлайн: ")));
-        // The meter stays within the panel, right of the password's buttons.
-        QVERIFY(Meter->geometry().left() >= H.Panel->tbPassword->geometry().right());
-        QVERIFY(Meter->geometry().right() < H.pnlInfo->width());
+        // A row of its own under the password, as wide as the title; the memo moves below it
+        // and back when edit mode ends.
+        const QRect Comment = H.Panel->mComment->geometry();
+        QCOMPARE(Meter->x(), H.Panel->lePassword->x());
+        QVERIFY(Meter->y() > H.Panel->lePassword->geometry().bottom());
+        QCOMPARE(Meter->width(), H.Panel->leTitle->width());
+        QVERIFY(Comment.top() > Meter->geometry().bottom());
         H.Run("aRecordEditCancel");
         QVERIFY(Meter->isHidden());
         QCOMPARE(Meter->Score(), -1);
+        QVERIFY(H.Panel->mComment->y() < Comment.top());
+        QCOMPARE(H.Panel->mComment->geometry().bottom(), Comment.bottom());
     }
 
     // The prompt shows the strength only when asked to (a new master password), and is
@@ -76,6 +83,10 @@ private slots:
                      QStringLiteral("qwerty"));
             QCOMPARE(Dlg.Strength->Score(), -1);
             QVERIFY(New ? Dlg.height() > Plain.height() : Dlg.size() == Plain);
+            // The verdict has room: the meter is wide enough for its text.
+            if (New)
+                QVERIFY(Dlg.Strength->width() >=
+                        Dlg.Strength->fontMetrics().horizontalAdvance(StrengthText({4, 200})) + 59);
         }
     }
 

@@ -1,4 +1,5 @@
 #include "directory/widgets/password_dlg.h"
+#include <algorithm>
 
 TPasswordDlg::TPasswordDlg(QWidget *Parent)
     : QDialog(Parent), Label1(new QLabel(QStringLiteral("Введите пароль:"), this)),
@@ -25,7 +26,11 @@ TPasswordDlg::TPasswordDlg(QWidget *Parent)
 void TPasswordDlg::FitToFont(bool ShowStrength) {
     const QFontMetrics Metrics = Label1->fontMetrics();
     const QString Longest = QStringLiteral("Введите мастер пароль для файла:");
-    const int Width = qMax(233, Metrics.horizontalAdvance(Longest) + 24);
+    // With the strength shown, room for its bar and its longest verdict.
+    const QString LongestStrength = QStringLiteral("Очень сильный, подбор офлайн: 11 месяцев");
+    const int Width =
+        std::max({233, Metrics.horizontalAdvance(Longest) + 24,
+                  ShowStrength ? Metrics.horizontalAdvance(LongestStrength) + 80 : 0});
     const int LabelHeight = qMax(16, Metrics.height() + 1);
     const int EditTop = 8 + LabelHeight + 2, EditHeight = qMax(21, Metrics.height() + 6);
     const int StrengthTop = EditTop + EditHeight + 4;

@@ -17,6 +17,8 @@
 
 namespace {
 constexpr int MaxPasswordCount = 100;
+// Wider than the character generator needed: a row holds a passphrase and its strength bar.
+constexpr int Wider = 200;
 
 template <class T> T *Place(T *Widget, const char *Name, int X, int Y, int W, int H) {
     Widget->setObjectName(QLatin1String(Name));
@@ -59,13 +61,13 @@ TdlgGenPassword::TdlgGenPassword(QWidget *Owner, TRandomBelow Random)
     setWindowTitle(QStringLiteral("Генерация пароля"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(281, 445);
+    setFixedSize(281 + Wider, 445);
     // The layout is fixed in pixels, and so is its font.
     QFont Font = font();
     Font.setPixelSize(11);
     setFont(Font);
 
-    auto *Bevel = Place(new QFrame(this), "Bevel1", 8, 8, 265, 257);
+    auto *Bevel = Place(new QFrame(this), "Bevel1", 8, 8, 265 + Wider, 257);
     Bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Place(new QLabel(QStringLiteral("Размер пароля:"), this), "Label1", 16, 13, 121, 17);
     Place(new QLabel(QStringLiteral("Количество паролей:"), this), "Label2", 144, 13, 127, 17);
@@ -77,7 +79,7 @@ TdlgGenPassword::TdlgGenPassword(QWidget *Owner, TRandomBelow Random)
     seCount->setValue(6);
 
     auto Box = [this](const char *Name, const QString &Text, int Y, bool Checked) {
-        auto *Check = Place(new QCheckBox(Caption(Text), this), Name, 16, Y, 249, 17);
+        auto *Check = Place(new QCheckBox(Caption(Text), this), Name, 16, Y, 249 + Wider, 17);
         Check->setChecked(Checked);
         FitTextWidth(Check, Text, CaptionRoom(Check));
         connect(Check, &QCheckBox::toggled, this, &TdlgGenPassword::ClassesChanged);
@@ -90,7 +92,7 @@ TdlgGenPassword::TdlgGenPassword(QWidget *Owner, TRandomBelow Random)
         Box("cbSpecial", QStringLiteral("Спецсимволы (") + QLatin1String(charclass::Special) + u')',
             104, false);
 
-    lbList = Place(new QListWidget(this), "lbList", 16, 120, 249, 113);
+    lbList = Place(new QListWidget(this), "lbList", 16, 120, 249 + Wider, 113);
     QFont Mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     Mono.setPixelSize(13);
     lbList->setFont(Mono);
@@ -100,12 +102,12 @@ TdlgGenPassword::TdlgGenPassword(QWidget *Owner, TRandomBelow Random)
     lbList->setEnabled(false);
     connect(lbList, &QListWidget::itemSelectionChanged, this, &TdlgGenPassword::lbListClick);
 
-    pbPG = Place(new QProgressBar(this), "pbPG", 16, 240, 249, 17);
+    pbPG = Place(new QProgressBar(this), "pbPG", 16, 240, 249 + Wider, 17);
     pbPG->setTextVisible(false);
     pbPG->setRange(0, 1);
     pbPG->setValue(0);
 
-    auto *Words = Place(new QFrame(this), "Bevel2", 8, 272, 265, 91);
+    auto *Words = Place(new QFrame(this), "Bevel2", 8, 272, 265 + Wider, 91);
     Words->setFrameStyle(QFrame::Box | QFrame::Sunken);
     cbWords = Box("cbWords", QStringLiteral("Фраза из слов вместо символов"), 278, false);
     Place(new QLabel(QStringLiteral("Количество слов:"), this), "Label3", 16, 296, 121, 17);
@@ -115,15 +117,15 @@ TdlgGenPassword::TdlgGenPassword(QWidget *Owner, TRandomBelow Random)
     seWords->setValue(DefaultPassphraseWords);
     leSeparator = Place(new QLineEdit(QStringLiteral("-"), this), "leSeparator", 144, 314, 121, 22);
     cbCapital = Box("cbCapital", QStringLiteral("Слова с большой буквы"), 340, false);
-    lblEntropy = Place(new QLabel(this), "lblEntropy", 8, 368, 265, 17);
-    StrengthMeter = Place(new TStrengthMeter(this), "StrengthMeter", 8, 387, 265, 17);
+    lblEntropy = Place(new QLabel(this), "lblEntropy", 8, 368, 265 + Wider, 17);
+    StrengthMeter = Place(new TStrengthMeter(this), "StrengthMeter", 8, 387, 265 + Wider, 17);
     connect(seSize, &QSpinBox::valueChanged, this, &TdlgGenPassword::ShowEntropy);
     connect(seWords, &QSpinBox::valueChanged, this, &TdlgGenPassword::ShowEntropy);
 
     btnGen = Place(new QPushButton(QStringLiteral("Генерировать"), this), "btnGen", 8, 412, 97, 25);
-    OKBtn = Place(new QPushButton(QStringLiteral("OK"), this), "OKBtn", 116, 412, 75, 25);
-    CancelBtn =
-        Place(new QPushButton(QStringLiteral("Cancel"), this), "CancelBtn", 196, 412, 75, 25);
+    OKBtn = Place(new QPushButton(QStringLiteral("OK"), this), "OKBtn", 116 + Wider, 412, 75, 25);
+    CancelBtn = Place(new QPushButton(QStringLiteral("Cancel"), this), "CancelBtn", 196 + Wider,
+                      412, 75, 25);
     OKBtn->setDefault(true);
     OKBtn->setEnabled(false);
     connect(btnGen, &QPushButton::clicked, this, &TdlgGenPassword::btnGenClick);

@@ -212,10 +212,13 @@ void TRecordPanel::pnlInfoResize() {
     leTitle->setFixedWidth(qMax(0, P.TitleWidth(W)));
     leLink->setFixedWidth(qMax(0, P.LinkWidth(W)));
     tbLink->move(P.LinkToolbarLeft(W), P.ToolbarTop(LinkRow));
-    mComment->resize(qMax(0, P.CommentWidth(W)), qMax(0, P.CommentHeight(pnlInfo->height())));
-    const int MeterLeft = P.SideToolbarLeft + tbPassword->sizeHint().width() + 6;
-    StrengthMeter->setGeometry(MeterLeft, P.RowTop[PasswordRow], qMax(0, W - MeterLeft - 12),
-                               P.EditHeight);
+    // In edit mode the password's strength takes a row of its own under it, the memo below.
+    const int MeterTop = P.RowTop[PasswordRow] + P.EditHeight + 2;
+    const int Below = FEditMode ? P.EditHeight + 2 : 0;
+    StrengthMeter->setGeometry(P.EditLeft, MeterTop, qMax(0, P.TitleWidth(W)), P.EditHeight);
+    mComment->move(P.CommentLeft, P.CommentTop + Below);
+    mComment->resize(qMax(0, P.CommentWidth(W)),
+                     qMax(0, P.CommentHeight(pnlInfo->height()) - Below));
 }
 
 QModelIndex TRecordPanel::SelectedRecord() const {
@@ -280,9 +283,10 @@ void TRecordPanel::SetEditMode(bool On) {
     Command("aRecordDelete")->setEnabled(!On && RecordSelected);
     Command("aRecordEdit")->setEnabled(!On && RecordSelected);
     SetFieldLook(On);
+    FEditMode = On;
     StrengthMeter->setVisible(On);
     StrengthMeter->SetPassword(On ? lePassword->text() : QString());
-    FEditMode = On;
+    pnlInfoResize();
     FEdited = On ? QPersistentModelIndex(SelectedRecord()) : QPersistentModelIndex();
     FShownTexts = On ? FieldTexts() : std::array<QString, 5>();
     ApplyGenerateRule();

@@ -63,7 +63,7 @@ public:
     QWidget *tbLink;
     QWidget *tbLogin;
     QWidget *tbPassword;
-    TStrengthMeter *StrengthMeter; // beside the password toolbar, in edit mode only
+    TStrengthMeter *StrengthMeter; // under the password, in edit mode only
     QToolButton *tbbOpenLink;
     QToolButton *tbbShowPassword;
 
