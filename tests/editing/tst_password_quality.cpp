@@ -42,7 +42,7 @@ private slots:
         H.Select("Mail/Shop");
         TStrengthMeter *Meter = H.Panel->StrengthMeter;
         QVERIFY(Meter->isHidden());
-        H.Run("aRecordEdit");
+        H.Run(TCommandId::aRecordEdit);
         QVERIFY(Meter->isVisible());
         H.Panel->lePassword->clear();
         QCOMPARE(Meter->Score(), -1);
@@ -60,7 +60,7 @@ private slots:
         QVERIFY(Meter->y() > H.Panel->lePassword->geometry().bottom());
         QCOMPARE(Meter->width(), H.Panel->leTitle->width());
         QVERIFY(Comment.top() > Meter->geometry().bottom());
-        H.Run("aRecordEditCancel");
+        H.Run(TCommandId::aRecordEditCancel);
         QVERIFY(Meter->isHidden());
         QCOMPARE(Meter->Score(), -1);
         QVERIFY(H.Panel->mComment->y() < Comment.top());

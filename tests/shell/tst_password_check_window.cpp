@@ -18,7 +18,7 @@ private slots:
 
     void ChoosingAFindingShowsItsRecord() {
         TWindowFixture F;
-        TCommand *Check = F.Window->Command("aPasswordCheck");
+        TCommand *Check = F.Window->Command(TCommandId::aPasswordCheck);
         QVERIFY(!Check->isEnabled());
         F.CreateFile(F.Path("check.psw"), "abcd");
         EndEdit(InPlaceEditor(F.Window->Tree()), Qt::Key_Return);
@@ -46,14 +46,14 @@ private slots:
             QTest::mouseClick(D->btnShow, Qt::LeftButton);
         });
         Poll->start();
-        QVERIFY(F.Window->Commands().Execute("aPasswordCheck"));
+        QVERIFY(F.Window->Commands().Execute(TCommandId::aPasswordCheck));
         delete Poll;
         QCOMPARE(Listed, QStringList({"Почта / Яндекс — повторяется (записей с этим паролем: 2)",
                                       "Почта / Gmail — повторяется (записей с этим паролем: 2)"}));
         const QModelIndex Selected = SelectedNode(F.Window->Tree());
         QCOMPARE(Model.Node(Selected)->Text, QStringLiteral("Gmail"));
 
-        F.Window->Commands().Execute("aClose");
+        F.Window->Commands().Execute(TCommandId::aClose);
         QVERIFY(!Check->isEnabled());
     }
 };
