@@ -43,6 +43,7 @@ const TCommandEntry Commands[] = {
     {TCommandId::aRecordEditConfirm, "tree", "Сохранить изменения", "Сохранить изменения", "", 22, false},
     {TCommandId::aRecordEditCancel, "tree", "Отмена изменений", "Отмена изменений", "", 23, false},
     {TCommandId::aSettings, "file", "Настройки", "Настройки", "", 8, true},
+    {TCommandId::aPasswordCheck, "file", "Проверка паролей", "Проверка паролей: слабые и повторяющиеся", "", 15, false},
     {TCommandId::aImport, "file", "Импорт…", "Импортировать пароли из KeePassXC, браузера, CSV или другого файла Keyfold", "", 18, true},
     {TCommandId::aExport, "file", "Экспорт…", "Выгрузить все пароли в файл для другой программы", "", 17, false},
 };
@@ -101,8 +102,8 @@ void FillMainToolBar(QToolBar *tbMain, const TCommandList &alMain) {
     AddButtons(tbMain, alMain,
                {TCommandId::aExit, std::nullopt, TCommandId::aNew, TCommandId::aOpen,
                 TCommandId::aClose, std::nullopt, TCommandId::aImport, TCommandId::aExport,
-                std::nullopt, TCommandId::aChangePassword, TCommandId::aAbout,
-                TCommandId::aMinimize, TCommandId::aSettings});
+                std::nullopt, TCommandId::aChangePassword, TCommandId::aPasswordCheck,
+                TCommandId::aAbout, TCommandId::aMinimize, TCommandId::aSettings});
 }
 
 void FillGroupToolBar(QToolBar *tbGroup, const TCommandList &alMain) {

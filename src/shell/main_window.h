@@ -92,6 +92,7 @@ private:
     void aExitExecute();
     void aAboutExecute();
     void aSettingsExecute();
+    void aPasswordCheckExecute();
     void ApplicationEvents1Hint(const QString &Hint);
 
     // TFileSessionHost
@@ -100,6 +101,10 @@ private:
     void SetDirectoryEnabled(bool Enabled) override;
     void DirectoryLoaded() override;
     void SetNodeToolBarsEnabled(bool Enabled) override;
+    void SetDirectoryReadOnly(bool ReadOnly) override;
+    void CancelRecordEdit() override;
+    void EnableGroupRootAdd() override;
+    void AddFirstGroup() override;
     void SetStatusText(const QString &Text) override;
     IProgress *Progress() override;
     void RememberLastFile(const QString &FileName) override;
@@ -124,6 +129,7 @@ private:
     std::unique_ptr<IExchangeDialogs> FExchangeDialogs;
     TExchangeCommands *FExchange = nullptr; // lives with tvMain
     TOptions FOptions;
+    bool FDirectoryReadOnly = false;
 
     QToolBar *tbMain = nullptr;
     QWidget *Panel1 = nullptr;

@@ -1,4 +1,4 @@
-// The main window's frame and command table: layout, the 29 commands, toolbars and menus,
+// The main window's frame and command table: layout, the 30 commands, toolbars and menus,
 // pictures, shortcuts that win over the focused control, the hint mirror and the default
 // error route.
 #include "app_font.h"
@@ -110,8 +110,9 @@ private slots:
         QTest::newRow("aRecordEditConfirm") << 24 << "tree" << "Сохранить изменения" << "Сохранить изменения" << "" << true << false;
         QTest::newRow("aRecordEditCancel") << 25 << "tree" << "Отмена изменений" << "Отмена изменений" << "" << true << false;
         QTest::newRow("aSettings") << 26 << "file" << "Настройки" << "Настройки" << "" << true << true;
-        QTest::newRow("aImport") << 27 << "file" << "Импорт…" << "Импортировать пароли из KeePassXC, браузера, CSV или другого файла Keyfold" << "" << true << true;
-        QTest::newRow("aExport") << 28 << "file" << "Экспорт…" << "Выгрузить все пароли в файл для другой программы" << "" << true << false;
+        QTest::newRow("aPasswordCheck") << 27 << "file" << "Проверка паролей" << "Проверка паролей: слабые и повторяющиеся" << "" << true << false;
+        QTest::newRow("aImport") << 28 << "file" << "Импорт…" << "Импортировать пароли из KeePassXC, браузера, CSV или другого файла Keyfold" << "" << true << true;
+        QTest::newRow("aExport") << 29 << "file" << "Экспорт…" << "Выгрузить все пароли в файл для другой программы" << "" << true << false;
         // clang-format on
     }
 
@@ -127,7 +128,7 @@ private slots:
         TWindowFixture F;
         const QString Name = QString::fromLatin1(QTest::currentDataTag());
         const QList<TCommand *> &All = F.Window->Commands().Commands();
-        QCOMPARE(All.size(), 29);
+        QCOMPARE(All.size(), 30);
         const TCommand *C = All[Position];
         QCOMPARE(C->objectName(), Name);
         QCOMPARE(C->Category, Category);
@@ -141,9 +142,10 @@ private slots:
     void ToolBarsAndMenus() {
         TWindowFixture F;
         TfrmKeyfold &W = *F.Window;
-        QCOMPARE(Names(W.MainToolBar()->actions()),
-                 QStringList({"aExit", "-", "aNew", "aOpen", "aClose", "-", "aImport", "aExport",
-                              "-", "aChangePassword", "aAbout", "aMinimize", "aSettings"}));
+        QCOMPARE(
+            Names(W.MainToolBar()->actions()),
+            QStringList({"aExit", "-", "aNew", "aOpen", "aClose", "-", "aImport", "aExport", "-",
+                         "aChangePassword", "aPasswordCheck", "aAbout", "aMinimize", "aSettings"}));
         QStringList Group = Names(W.GroupToolBar()->actions());
         Group.removeFirst(); // the caption
         QCOMPARE(Group, QStringList({"aGroupRootAdd", "aGroupAdd", "aGroupEdit", "aGroupDelete"}));
