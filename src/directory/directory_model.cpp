@@ -111,22 +111,6 @@ QModelIndex TDirectoryModel::AdoptSubtree(const QModelIndex &Parent,
     return Added;
 }
 
-std::unique_ptr<TDirNode> TDirectoryModel::TakeSubtree(const QModelIndex &Index) {
-    TDirNode *N = Node(Index);
-    if (!N)
-        return nullptr;
-    TDirNode *Parent = N->Parent;
-    const int Row = N->Row;
-    beginRemoveRows(IndexOf(Parent), Row, Row);
-    std::unique_ptr<TDirNode> Taken = std::move(Parent->Children[Row]);
-    Parent->Children.erase(Parent->Children.begin() + Row);
-    Renumber(Parent, Row);
-    FNodeCount -= SubtreeSize(*Taken);
-    Taken->Parent = nullptr;
-    endRemoveRows();
-    return Taken;
-}
-
 bool TDirectoryModel::IsRecord(const QModelIndex &Index) const {
     const TDirNode *N = Node(Index);
     return N && N->IsRecord();

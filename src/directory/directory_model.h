@@ -87,8 +87,6 @@ public:
     // subtree's own Parent and Row links must be set; its nodes are counted. Invalid index
     // (nothing added) when Parent is a record, or a record would stand at the top level.
     QModelIndex AdoptSubtree(const QModelIndex &Parent, std::unique_ptr<TDirNode> Subtree);
-    // Removes a node with its whole subtree in one removal and hands the subtree back.
-    std::unique_ptr<TDirNode> TakeSubtree(const QModelIndex &Index);
 
     // Removes a record node, releasing its record. Does nothing to a group.
     void DeleteRecord(const QModelIndex &Index);
