@@ -9,9 +9,8 @@ namespace {
 const QString MasterPassword = QStringLiteral("мастер");
 
 // The commands the editing components use, with the enabled state a new window gives them.
-const QStringList EnabledAtStart = {"aSave",         "aInfoEnable",      "aInfoDisable",
-                                    "aInfoUpdate",   "aOpenLink",        "aLoginCopy",
-                                    "aPasswordCopy", "aPasswordGenerate"};
+const QStringList EnabledAtStart = {"aSave", "aOpenLink", "aLoginCopy", "aPasswordCopy",
+                                    "aPasswordGenerate"};
 const QStringList DisabledAtStart = {"aRecordDelete", "aRecordAdd",         "aGroupAdd",
                                      "aGroupDelete",  "aGroupRootAdd",      "aGroupEdit",
                                      "aRecordEdit",   "aRecordEditConfirm", "aRecordEditCancel"};
@@ -63,6 +62,7 @@ TEditingHarness::TEditingHarness() {
     Tree = new TTreeCommands(alMain, tvMain, Model, Dialogs, pmTree);
     Panel = new TRecordPanel(alMain, pnlInfo, tvMain, Model, QList<QWidget *>{tbMain, tbGroup},
                              [this](const QString &Link) { OpenedLinks << Link; });
+    Tree->SetRecordPanel(Panel);
     // As an open file leaves them.
     alMain["aGroupRootAdd"]->setEnabled(true);
     tvMain->setEnabled(true);

@@ -77,15 +77,11 @@ TRecordPanel::TRecordPanel(TCommandList &Commands, QWidget *Panel, QTreeView *Tr
       FLocked(std::move(Locked)), FOpenLink(std::move(OpenLink)),
       FPlaces(TRecordPanelPlaces::For(Panel->font(), Captions)) {
     for (const char *Name :
-         {"aInfoDisable", "aInfoEnable", "aInfoUpdate", "aRecordEdit", "aRecordEditConfirm",
-          "aRecordEditCancel", "aRecordDelete", "aLoginCopy", "aPasswordCopy", "aPasswordGenerate",
-          "aOpenLink", "aSave"})
+         {"aRecordEdit", "aRecordEditConfirm", "aRecordEditCancel", "aRecordDelete", "aLoginCopy",
+          "aPasswordCopy", "aPasswordGenerate", "aOpenLink", "aSave"})
         Command(Name);
     CreateControls();
 
-    Command("aInfoDisable")->OnExecute = [this] { aInfoDisableExecute(); };
-    Command("aInfoEnable")->OnExecute = [this] { aInfoEnableExecute(); };
-    Command("aInfoUpdate")->OnExecute = [this] { aInfoUpdateExecute(); };
     Command("aRecordEdit")->OnExecute = [this] { aRecordEditExecute(); };
     Command("aRecordEditConfirm")->OnExecute = [this] { aRecordEditConfirmExecute(); };
     Command("aRecordEditCancel")->OnExecute = [this] { aRecordEditCancelExecute(); };
@@ -117,7 +113,7 @@ TRecordPanel::TRecordPanel(TCommandList &Commands, QWidget *Panel, QTreeView *Tr
     SetFieldLook(false);
     Command("aRecordEditConfirm")->setEnabled(false);
     Command("aRecordEditCancel")->setEnabled(false);
-    aInfoDisableExecute();
+    DisableInfo();
     pnlInfo->installEventFilter(this);
     pnlInfoResize();
 }
@@ -216,12 +212,12 @@ QModelIndex TRecordPanel::SelectedRecord() const {
     return Node.isValid() && FModel.IsRecord(Node) ? Node : QModelIndex();
 }
 
-void TRecordPanel::aInfoDisableExecute() {
+void TRecordPanel::DisableInfo() {
     for (QWidget *Control : Controls())
         Control->setEnabled(false);
 }
 
-void TRecordPanel::aInfoEnableExecute() {
+void TRecordPanel::EnableInfo() {
     for (QWidget *Control : Controls())
         Control->setEnabled(true);
     ApplyCopyRules();
@@ -239,14 +235,14 @@ void TRecordPanel::ClearFields() {
         mComment->setPlainText(QString());
 }
 
-void TRecordPanel::aInfoUpdateExecute() {
+void TRecordPanel::UpdateInfo() {
     const QModelIndex Node = SelectedRecord();
     if (!Node.isValid()) {
         ClearFields(); // the greyed panel shows no record's values
-        FCommands.Execute("aInfoDisable");
+        DisableInfo();
         return;
     }
-    FCommands.Execute("aInfoEnable");
+    EnableInfo();
     const QPersistentModelIndex Shown(Node);
     const TPasswordRecord &Record = *FModel.Record(Shown);
     FModel.SetNodeText(Shown, Record.Title);
@@ -353,7 +349,7 @@ bool TRecordPanel::LeaveEditMode(IUserDialogs &Dialogs) {
 
 void TRecordPanel::aRecordEditCancelExecute() {
     SetEditMode(false);
-    FCommands.Execute("aInfoUpdate");
+    UpdateInfo();
 }
 
 void TRecordPanel::EndEditWithoutModel(const QModelIndex &Parent, int First, int Last) {

@@ -2,6 +2,7 @@
 #include "directory/directory_model.h"
 #include "directory/widgets/command.h"
 #include "directory/widgets/user_dialogs.h"
+#include "editing/widgets/record_panel.h"
 #include "editing/widgets/tree_drag_drop.h"
 #include "editing/widgets/tree_selection.h"
 #include <QMenu>
@@ -21,8 +22,7 @@ TTreeCommands::TTreeCommands(TCommandList &Commands, QTreeView *Tree, TDirectory
                              IUserDialogs &Dialogs, QMenu *ContextMenu)
     : QObject(Tree), FCommands(Commands), FTree(Tree), FModel(Model), FDialogs(Dialogs),
       FContextMenu(ContextMenu) {
-    for (const QString &Name :
-         NodeCommands + QStringList{"aGroupRootAdd", "aInfoEnable", "aInfoUpdate", "aSave"})
+    for (const QString &Name : NodeCommands + QStringList{"aGroupRootAdd", "aSave"})
         Command(Name);
 
     if (Tree->model() != &Model)
@@ -81,6 +81,11 @@ void TTreeCommands::Run(const QString &Name) const {
     FCommands.Execute(Name);
 }
 
+void TTreeCommands::ShowSelectedRecord() const {
+    if (FPanel)
+        FPanel->UpdateInfo();
+}
+
 QModelIndex TTreeCommands::SelectedGroup() const {
     const QModelIndex Node = SelectedNode(FTree);
     return Node.isValid() && !FModel.IsRecord(Node) ? Node : QModelIndex();
@@ -112,7 +117,7 @@ void TTreeCommands::tvMainChange() {
     Command("aGroupAdd")->setEnabled(IsGroup);
     Command("aGroupDelete")->setEnabled(IsGroup);
     Command("aGroupEdit")->setEnabled(IsGroup);
-    Run("aInfoUpdate");
+    ShowSelectedRecord();
 }
 
 void TTreeCommands::tvMainMouseDown(const QPoint &Pos) {
@@ -129,7 +134,7 @@ void TTreeCommands::tvMainContextPopup(const QPoint &Pos) {
 }
 
 void TTreeCommands::tvMainEdited(const QModelIndex &) {
-    Run("aInfoUpdate");
+    ShowSelectedRecord();
     Run("aSave");
 }
 
@@ -207,7 +212,8 @@ void TTreeCommands::aRecordAddExecute() {
     Record->Link = NewRecordLink;
     const QPersistentModelIndex Node = FModel.AddRecord(Parent, std::move(Record));
     FTree->expand(Parent);
-    Run("aInfoEnable");
+    if (FPanel)
+        FPanel->EnableInfo();
     SelectNode(FTree, Node);
     Run("aRecordEdit"); // edit mode, the focus in the title field
     Run("aSave");
