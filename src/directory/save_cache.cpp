@@ -252,8 +252,9 @@ void TSaveCache::Seed(const TDirectoryModel &Model, const TWindowGeometry &Geome
             }
         });
     } catch (...) {
+        // A text the save would refuse (too large, out of memory): the first save builds
+        // everything and says so.
         Clear();
-        throw;
     }
 }
 

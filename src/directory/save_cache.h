@@ -23,7 +23,8 @@ public:
                                    IProgress *Progress = nullptr);
     // After a load: every node's lines built as a save builds them, and their text deflated
     // on other threads meanwhile, so that the first save of the file costs what a later one
-    // does. The next use of the cache waits for that deflating to end.
+    // does. The next use of the cache waits for that deflating to end. A directory whose text
+    // cannot be built leaves the cache empty (the save then says why).
     void Seed(const TDirectoryModel &Model, const TWindowGeometry &Geometry);
     // Waits for what Seed left running.
     void Settle() const;

@@ -16,8 +16,8 @@ TTray::TTray(TfrmKeyfold &Window)
                     RunGuarded([this] { aMaximizeExecute(); });
             });
     connect(&Window, &TfrmKeyfold::Closed, FIcon, &QSystemTrayIcon::hide);
-    Window.Command(QStringLiteral("aMinimize"))->OnExecute = [this] { aMinimizeExecute(); };
-    Window.Command(QStringLiteral("aMaximize"))->OnExecute = [this] { aMaximizeExecute(); };
+    Window.Command(TCommandId::aMinimize)->OnExecute = [this] { aMinimizeExecute(); };
+    Window.Command(TCommandId::aMaximize)->OnExecute = [this] { aMaximizeExecute(); };
     Window.installEventFilter(this);
 }
 

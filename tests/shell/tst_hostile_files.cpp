@@ -14,7 +14,7 @@ struct TReadOnlyFile : TWindowFixture {
     QString File = Path(QStringLiteral("readonly.psw"));
     TReadOnlyFile() {
         CreateFile(File, QStringLiteral("abcd"));
-        Window->Command(QStringLiteral("aClose"))->trigger();
+        Window->Command(TCommandId::aClose)->trigger();
         chmod(QFile::encodeName(File).constData(), 0444);
         OpenFile(File, QStringLiteral("abcd"));
     }
@@ -83,7 +83,7 @@ private slots:
         QVERIFY(Model.IsExpanded(Model.index(0, 0, Top))); // the saved state is kept
 
         // Saved with indentation, 200 000 levels would make tens of gigabytes of text.
-        F.Window->Command(QStringLiteral("aSave"))->trigger();
+        F.Window->Command(TCommandId::aSave)->trigger();
         QCOMPARE(F.Dialogs.Asked(QStringLiteral("Exception")),
                  QStringList({"Каталог слишком велик: текст документа больше 256 МБ."}));
         QVERIFY(F.Session().FileOpen());
@@ -98,7 +98,7 @@ private slots:
         const QByteArray Before = FileBytes(File);
         QVERIFY(F.Session().FileOpen());
         QCOMPARE(F.TopLevel(), QStringList({QStringLiteral("Новая группа")}));
-        F.Window->Command(QStringLiteral("aSave"))->trigger();
+        F.Window->Command(TCommandId::aSave)->trigger();
         const QStringList Errors = F.Dialogs.Asked(QStringLiteral("Exception"));
         QCOMPARE(Errors.size(), 1);
         QCOMPARE(Errors.first(),
@@ -117,11 +117,11 @@ private slots:
         F.Dialogs.Log.clear();
         F.Window->show();
         F.Window->move(F.Window->pos() + QPoint(7, 7)); // a change only the final save would write
-        F.Window->Command(QStringLiteral("aMinimize"))->trigger();
+        F.Window->Command(TCommandId::aMinimize)->trigger();
         QVERIFY(F.Window->FInTray);
         F.Window->FInTray = false;
         QSignalSpy Closed(F.Window.get(), &TfrmKeyfold::Closed);
-        F.Window->Command(QStringLiteral("aExit"))->trigger();
+        F.Window->Command(TCommandId::aExit)->trigger();
         QCOMPARE(Closed.size(), 1);
         QCOMPARE(F.Dialogs.Log, QStringList());
         QCOMPARE(FileBytes(File), Before);

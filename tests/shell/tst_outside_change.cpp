@@ -66,9 +66,9 @@ struct TOpenWindow : TWindowFixture {
     // A record added as the user does: add, type the title, confirm (which saves).
     void AddRecord(const QString &Title) {
         SelectNode(Window->Tree(), Window->Model().index(0, 0));
-        Window->Command(QStringLiteral("aRecordAdd"))->Execute();
+        Window->Command(TCommandId::aRecordAdd)->Execute();
         Panel->leTitle->setText(Title);
-        Window->Command(QStringLiteral("aRecordEditConfirm"))->Execute();
+        Window->Command(TCommandId::aRecordEditConfirm)->Execute();
     }
     QStringList Selected() const { return NodePath(Window->Model(), SelectedNode(Window->Tree())); }
 };
@@ -135,7 +135,7 @@ private slots:
         QFETCH(bool, Reload);
         TOpenWindow W;
         SelectNode(W.Window->Tree(), W.Window->Model().index(0, 0, W.Window->Model().index(0, 0)));
-        W.Window->Command(QStringLiteral("aRecordEdit"))->Execute();
+        W.Window->Command(TCommandId::aRecordEdit)->Execute();
         W.Panel->leLogin->setText(QStringLiteral("typed"));
         QCOMPARE(Cli({"add", W.File, Group + "/Theirs"}, "abcd\n"), 0);
         W.Dialogs.Confirms.push_back(Reload);
@@ -148,7 +148,7 @@ private slots:
             QCOMPARE(W.Selected(), QStringList({Group, "Mine"}));
             return;
         }
-        W.Window->Command(QStringLiteral("aRecordEditConfirm"))->Execute();
+        W.Window->Command(TCommandId::aRecordEditConfirm)->Execute();
         QCOMPARE(W.Dialogs.Asked("Confirm").size(), 1); // answered once
         QCOMPARE(StoredNames(W.File, Password), QStringList({"Mine"}));
     }
@@ -240,7 +240,7 @@ private slots:
         auto Later = std::make_unique<TPasswordRecord>();
         Later->Title = QStringLiteral("Later");
         W.Window->Model().AddRecord(W.Window->Model().index(0, 0), std::move(Later));
-        W.Window->Command(QStringLiteral("aSave"))->Execute();
+        W.Window->Command(TCommandId::aSave)->Execute();
         QCOMPARE(W.Dialogs.Asked("Confirm").size(), 1);
         QVERIFY(W.Dialogs.Asked("Confirm")[0].contains("не читается"));
         if (WriteOver) {

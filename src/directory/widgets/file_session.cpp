@@ -34,22 +34,22 @@ private:
 TFileSession::TFileSession(TDirectoryModel &Model, TCommandList &alMain, IUserDialogs &Dialogs,
                            TFileSessionHost &Host)
     : FModel(Model), FCommands(alMain), FDialogs(Dialogs), FHost(Host) {
-    const std::pair<const char *, void (TFileSession::*)()> Handlers[] = {
-        {"aNew", &TFileSession::aNewExecute},
-        {"aOpen", &TFileSession::aOpenExecute},
-        {"aSave", &TFileSession::aSaveExecute},
-        {"aClose", &TFileSession::aCloseExecute},
-        {"aChangePassword", &TFileSession::aChangePasswordExecute},
+    const std::pair<TCommandId, void (TFileSession::*)()> Handlers[] = {
+        {TCommandId::aNew, &TFileSession::aNewExecute},
+        {TCommandId::aOpen, &TFileSession::aOpenExecute},
+        {TCommandId::aSave, &TFileSession::aSaveExecute},
+        {TCommandId::aClose, &TFileSession::aCloseExecute},
+        {TCommandId::aChangePassword, &TFileSession::aChangePasswordExecute},
     };
     for (const auto &[Name, Handler] : Handlers)
-        if (TCommand *Command = FCommands[QLatin1String(Name)])
+        if (TCommand *Command = FCommands[Name])
             Command->OnExecute = [this, Handler] { (this->*Handler)(); };
     QObject::connect(&FShared, &TSharedFile::WatchChanged, &FShared,
                      [this] { RunGuarded([this] { CheckOutsideChange(); }); });
 }
 
-void TFileSession::SetEnabled(const char *Command, bool Enabled) {
-    if (TCommand *Action = FCommands[QLatin1String(Command)])
+void TFileSession::SetEnabled(TCommandId Command, bool Enabled) {
+    if (TCommand *Action = FCommands[Command])
         Action->setEnabled(Enabled);
 }
 
@@ -87,8 +87,8 @@ void TFileSession::BecomeOpen(const QString &FileName, TSealKey Key, const QStri
     FShared.BecomeOpen(FileName, Identity);
     FHost.SetDirectoryReadOnly(false);
     FHost.SetDirectoryEnabled(true);
-    SetEnabled("aClose", true);
-    SetEnabled("aChangePassword", true);
+    SetEnabled(TCommandId::aClose, true);
+    SetEnabled(TCommandId::aChangePassword, true);
     FHost.EnableGroupRootAdd();
 }
 
@@ -448,7 +448,7 @@ void TFileSession::CloseFile() {
     FFileName.clear();
     FMasterPassword.clear();
     FSealKey.Clear();
-    SetEnabled("aChangePassword", false);
+    SetEnabled(TCommandId::aChangePassword, false);
     FHost.SetNodeToolBarsEnabled(false);
 }
 

@@ -10,6 +10,7 @@
 #include "directory/directory_file.h"
 #include "directory/shared_file.h"
 #include "directory/widgets/command.h"
+#include "directory/widgets/command_ids.h"
 #include "directory/widgets/user_dialogs.h"
 
 // What the session needs from the main window.
@@ -120,7 +121,7 @@ private:
     void ShowFileStatus();
     // Version 1 only: a password with characters outside Windows-1251 is refused.
     bool RefuseUntypable(const QString &Password, const QString &Caption);
-    void SetEnabled(const char *Command, bool Enabled);
+    void SetEnabled(TCommandId Command, bool Enabled);
 
     TDirectoryModel &FModel;
     TCommandList &FCommands;
