@@ -168,6 +168,7 @@ void TfrmKeyfold::WireEditing() {
     FTreeCommands = new TTreeCommands(alMain, tvMain, FModel, FDialogs, pmTree);
     FRecordPanel = new TRecordPanel(alMain, pnlInfo, tvMain, FModel, {tbMain, tbGroup},
                                     [](const QString &Link) { ShellOpen(Link, "open"); });
+    FTreeCommands->SetRecordPanel(FRecordPanel);
     FRecordPanel->tbbShowPassword->setIcon(ilMain.Icon(12));
     connect(FRecordPanel, &TRecordPanel::StatusText, pnlStatus, &QLabel::setText);
     new TTreeKeys(alMain, tvMain, FModel);
@@ -202,7 +203,7 @@ void TfrmKeyfold::WireSafety() {
 
 void TfrmKeyfold::FormCreate() {
     FStartPending = true;
-    alMain.Execute(TCommandId::aInfoDisable);
+    FRecordPanel->DisableInfo();
     FInTray = false;
     ApplyOptions(ReadOptions());
 }

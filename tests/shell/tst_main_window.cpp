@@ -1,4 +1,4 @@
-// The main window's frame and command table: layout, the 27 commands, toolbars and menus,
+// The main window's frame and command table: layout, the 23 commands, toolbars and menus,
 // pictures, shortcuts that win over the focused control, the hint mirror and the default
 // error route.
 #include "app_font.h"
@@ -94,23 +94,19 @@ private slots:
         QTest::newRow("aGroupAdd") << 8 << "tree" << "Добавить группу" << "Добавить группу" << "" << true << false;
         QTest::newRow("aGroupDelete") << 9 << "tree" << "Удалить группу" << "Удалить группу" << "" << true << false;
         QTest::newRow("aGroupRootAdd") << 10 << "tree" << "Добавить группу в корень" << "Добавить группу в корень" << "" << true << false;
-        QTest::newRow("aInfoEnable") << 11 << "info" << "aInfoEnable" << "" << "" << false << true;
-        QTest::newRow("aInfoDisable") << 12 << "info" << "aInfoDisable" << "" << "" << false << true;
-        QTest::newRow("aMaximize") << 13 << "file" << "Развернуть" << "" << "" << true << true;
-        QTest::newRow("aInfoUpdate") << 14 << "info" << "aInfoUpdate" << "" << "" << false << true;
-        QTest::newRow("aChangePassword") << 15 << "file" << "Сменить пароль файла" << "Сменить пароль файла" << "Ctrl+P" << true << false;
-        QTest::newRow("aOpenLink") << 16 << "info" << "aOpenLink" << "Открыть ссылку в браузере" << "" << true << true;
-        QTest::newRow("aLoginCopy") << 17 << "info" << "Скопировать логин в буфер обмена" << "Скопировать логин в буфер обмена" << "" << true << true;
-        QTest::newRow("aPasswordCopy") << 18 << "info" << "Скопировать пароль в буфер обмена" << "Скопировать пароль в буфер обмена" << "" << true << true;
-        QTest::newRow("aPasswordGenerate") << 19 << "info" << "aPasswordGenerate" << "Сгенерировать новый пароль" << "Ctrl+G" << true << true;
-        QTest::newRow("aLoad") << 20 << "file" << "aLoad" << "" << "" << false << true;
-        QTest::newRow("aMinimize") << 21 << "file" << "Свернуть в трей" << "Свернуть в трей" << "" << true << true;
-        QTest::newRow("aGroupEdit") << 22 << "tree" << "Переименовать группу" << "Переименовать группу" << "" << true << false;
-        QTest::newRow("aRecordEdit") << 23 << "tree" << "Редактировать запись" << "Редактировать запись" << "" << true << false;
-        QTest::newRow("aRecordEditConfirm") << 24 << "tree" << "Сохранить изменения" << "Сохранить изменения" << "" << true << false;
-        QTest::newRow("aRecordEditCancel") << 25 << "tree" << "Отмена изменений" << "Отмена изменений" << "" << true << false;
-        QTest::newRow("aSettings") << 26 << "file" << "Настройки" << "Настройки" << "" << true << true;
-        QTest::newRow("aPasswordCheck") << 27 << "file" << "Проверка паролей" << "Проверка паролей: слабые и повторяющиеся" << "" << true << false;
+        QTest::newRow("aMaximize") << 11 << "file" << "Развернуть" << "" << "" << true << true;
+        QTest::newRow("aChangePassword") << 12 << "file" << "Сменить пароль файла" << "Сменить пароль файла" << "Ctrl+P" << true << false;
+        QTest::newRow("aOpenLink") << 13 << "info" << "aOpenLink" << "Открыть ссылку в браузере" << "" << true << true;
+        QTest::newRow("aLoginCopy") << 14 << "info" << "Скопировать логин в буфер обмена" << "Скопировать логин в буфер обмена" << "" << true << true;
+        QTest::newRow("aPasswordCopy") << 15 << "info" << "Скопировать пароль в буфер обмена" << "Скопировать пароль в буфер обмена" << "" << true << true;
+        QTest::newRow("aPasswordGenerate") << 16 << "info" << "aPasswordGenerate" << "Сгенерировать новый пароль" << "Ctrl+G" << true << true;
+        QTest::newRow("aMinimize") << 17 << "file" << "Свернуть в трей" << "Свернуть в трей" << "" << true << true;
+        QTest::newRow("aGroupEdit") << 18 << "tree" << "Переименовать группу" << "Переименовать группу" << "" << true << false;
+        QTest::newRow("aRecordEdit") << 19 << "tree" << "Редактировать запись" << "Редактировать запись" << "" << true << false;
+        QTest::newRow("aRecordEditConfirm") << 20 << "tree" << "Сохранить изменения" << "Сохранить изменения" << "" << true << false;
+        QTest::newRow("aRecordEditCancel") << 21 << "tree" << "Отмена изменений" << "Отмена изменений" << "" << true << false;
+        QTest::newRow("aSettings") << 22 << "file" << "Настройки" << "Настройки" << "" << true << true;
+        QTest::newRow("aPasswordCheck") << 23 << "file" << "Проверка паролей" << "Проверка паролей: слабые и повторяющиеся" << "" << true << false;
         // clang-format on
     }
 
@@ -126,7 +122,7 @@ private slots:
         TWindowFixture F;
         const QString Name = QString::fromLatin1(QTest::currentDataTag());
         const QList<TCommand *> &All = F.Window->Commands().Commands();
-        QCOMPARE(All.size(), 28);
+        QCOMPARE(All.size(), 24);
         const TCommand *C = All[Position];
         QCOMPARE(C->objectName(), Name);
         QCOMPARE(C->Category, Category);

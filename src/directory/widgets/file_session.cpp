@@ -210,6 +210,8 @@ TLoadOutcome TFileSession::ReadFile(const QString &Password, TDirectoryModel &In
     FHost.DirectoryLoaded();
     // Open only now that the whole tree is read, so a half-read tree is never saved.
     BecomeOpen(FFileName, std::move(Result.Key), Password, Identity);
+    // The first save builds on what was read, as every later one builds on the save before.
+    FSaveCache.Seed(FModel, FHost.WindowGeometry());
     ShowFileStatus();
     return TLoadOutcome::Loaded;
 }
