@@ -41,6 +41,8 @@ std::vector<TCommandSyntax> MakeCommands() {
     std::vector<TOptionSyntax> Generate = GeneratorOptions();
     Generate.insert(Generate.begin() + 1,
                     Opt("count", 'c', "N", "сколько паролей, 1-100 (по умолчанию 1)"));
+    for (auto &Option : PassphraseOptions())
+        Generate.push_back(Option);
     return {
         {"create",
          "Создаёт новый файл с одной группой «Новая группа»; мастер-пароль спрашивается дважды.",
@@ -96,8 +98,14 @@ std::vector<TCommandSyntax> MakeCommands() {
          {Arg("FILE")},
          {},
          RunInfo},
+        {"check",
+         "Проверяет пароли: пустые, короткие, слабые и повторяющиеся, худшие первыми.",
+         {Arg("FILE")},
+         {Opt("breached", 0, "HASHFILE",
+              "ещё искать пароли в списке утёкших (отсортированные строки SHA-1:ЧИСЛО)")},
+         RunCheck},
         {"generate",
-         "Генерирует пароли (по умолчанию 10 символов из букв и цифр).",
+         "Генерирует пароли (по умолчанию 10 символов из букв и цифр) или фразы из слов.",
          {},
          Generate,
          RunGenerate},

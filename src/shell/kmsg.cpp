@@ -97,6 +97,10 @@ std::optional<QString> TQtUserDialogs::AskPassword(const QString &Prompt) {
     return FPasswordDlg->Ask(Prompt);
 }
 
+std::optional<QString> TQtUserDialogs::AskNewPassword(const QString &Prompt) {
+    return FPasswordDlg->Ask(Prompt, true);
+}
+
 std::optional<QString> TQtUserDialogs::SaveFileName() {
     return RunFileDialog(QFileDialog::AcceptSave);
 }

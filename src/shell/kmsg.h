@@ -24,6 +24,7 @@ public:
     void ErrorBox(const QString &Caption, const QString &Text) override;
     void ExceptionBox(const QString &Message) override;
     std::optional<QString> AskPassword(const QString &Prompt) override;
+    std::optional<QString> AskNewPassword(const QString &Prompt) override;
     std::optional<QString> SaveFileName() override;
     std::optional<QString> OpenFileName() override;
     // A small modal box with a moving bar and "Не ждать".

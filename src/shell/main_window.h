@@ -89,6 +89,7 @@ private:
     void aExitExecute();
     void aAboutExecute();
     void aSettingsExecute();
+    void aPasswordCheckExecute();
     void ApplicationEvents1Hint(const QString &Hint);
 
     // TFileSessionHost

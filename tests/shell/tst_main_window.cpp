@@ -1,4 +1,4 @@
-// The main window's frame and command table: layout, the 23 commands, toolbars and menus,
+// The main window's frame and command table: layout, the 24 commands, toolbars and menus,
 // pictures, shortcuts that win over the focused control, the hint mirror and the default
 // error route.
 #include "app_font.h"
@@ -106,6 +106,7 @@ private slots:
         QTest::newRow("aRecordEditConfirm") << 20 << "tree" << "Сохранить изменения" << "Сохранить изменения" << "" << true << false;
         QTest::newRow("aRecordEditCancel") << 21 << "tree" << "Отмена изменений" << "Отмена изменений" << "" << true << false;
         QTest::newRow("aSettings") << 22 << "file" << "Настройки" << "Настройки" << "" << true << true;
+        QTest::newRow("aPasswordCheck") << 23 << "file" << "Проверка паролей" << "Проверка паролей: слабые и повторяющиеся" << "" << true << false;
         // clang-format on
     }
 
@@ -121,7 +122,7 @@ private slots:
         TWindowFixture F;
         const QString Name = QString::fromLatin1(QTest::currentDataTag());
         const QList<TCommand *> &All = F.Window->Commands().Commands();
-        QCOMPARE(All.size(), 23);
+        QCOMPARE(All.size(), 24);
         const TCommand *C = All[Position];
         QCOMPARE(C->objectName(), Name);
         QCOMPARE(C->Category, Category);
@@ -137,7 +138,7 @@ private slots:
         TfrmKeyfold &W = *F.Window;
         QCOMPARE(Names(W.MainToolBar()->actions()),
                  QStringList({"aExit", "-", "aNew", "aOpen", "aClose", "-", "aChangePassword",
-                              "aAbout", "aMinimize", "aSettings"}));
+                              "aPasswordCheck", "aAbout", "aMinimize", "aSettings"}));
         QStringList Group = Names(W.GroupToolBar()->actions());
         Group.removeFirst(); // the caption
         QCOMPARE(Group, QStringList({"aGroupRootAdd", "aGroupAdd", "aGroupEdit", "aGroupDelete"}));

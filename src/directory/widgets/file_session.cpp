@@ -105,7 +105,7 @@ void TFileSession::aNewExecute() {
     if (!File)
         return CloseFile();
     const std::optional<QString> First =
-        FDialogs.AskPassword(QStringLiteral("Введите мастер пароль для файла:"));
+        FDialogs.AskNewPassword(QStringLiteral("Введите мастер пароль для файла:"));
     if (!First || RefuseUntypable(*First, ErrorCaption))
         return CloseFile();
     if (First->toUcs4().size() < 4) {
@@ -481,7 +481,7 @@ void TFileSession::aChangePasswordExecute() {
         return;
     }
     const std::optional<QString> New =
-        FDialogs.AskPassword(QStringLiteral("Введите новый пароль:"));
+        FDialogs.AskNewPassword(QStringLiteral("Введите новый пароль:"));
     if (!New || RefuseUntypable(*New, ErrorCaption))
         return;
     const std::optional<QString> Confirmed = FDialogs.AskPassword(ConfirmPrompt);

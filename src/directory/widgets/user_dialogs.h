@@ -25,6 +25,10 @@ public:
     virtual void ExceptionBox(const QString &Message) = 0;
     // The master-password prompt with the given prompt line; nullopt on anything but OK.
     virtual std::optional<QString> AskPassword(const QString &Prompt) = 0;
+    // The same prompt for a new master password, showing the strength of what is typed.
+    virtual std::optional<QString> AskNewPassword(const QString &Prompt) {
+        return AskPassword(Prompt);
+    }
     // The save dialog (asks before replacing) and the open dialog (file must exist), both with
     // the filter "Keyfold Files (*.psw)" and the default suffix psw; nullopt on Cancel.
     virtual std::optional<QString> SaveFileName() = 0;
