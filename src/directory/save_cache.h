@@ -28,6 +28,11 @@ public:
     void Seed(const TDirectoryModel &Model, const TWindowGeometry &Geometry);
     // Waits for what Seed left running.
     void Settle() const;
+    // The document text (Windows-1251) of the last save or seed; empty when there is none.
+    const std::string &LastText() const {
+        Settle();
+        return FCompress.LastText();
+    }
     void Clear();
     // Whether it holds nothing of a save (no plain text at all).
     bool Empty() const {

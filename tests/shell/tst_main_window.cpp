@@ -1,4 +1,4 @@
-// The main window's frame and command table: layout, the 23 commands, toolbars and menus,
+// The main window's frame and command table: layout, the 24 commands, toolbars and menus,
 // pictures, shortcuts that win over the focused control, the hint mirror and the default
 // error route.
 #include "app_font.h"

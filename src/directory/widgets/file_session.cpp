@@ -193,7 +193,7 @@ void TFileSession::ReadFailed(TLoadOutcome Outcome) {
 
 TLoadOutcome TFileSession::ReadFile(const QString &Password, TDirectoryModel &Into,
                                     bool ApplyGeometry) {
-    FSaveCache.Clear();
+    // The save cache keeps the last directory written or read until this read succeeds.
     // Taken before the read: a write that lands in between is seen as a change, never missed.
     const TFileIdentity Identity = TFileIdentity::Of(FFileName);
     TLoadResult Result;
@@ -347,8 +347,9 @@ bool TFileSession::AskOverwriteDamaged() {
     const TFileIdentity Seen = FShared.OnDisk();
     const std::optional<bool> Answer = AskAboutChange(QStringLiteral(
         "Файл %1 изменён другой программой и не читается.\n\nДа — записать в него каталог из "
-        "окна (с вашим последним изменением).\nНет — оставить файл как есть; окно будет только "
-        "для чтения, пока файл не станет читаться, а последнее изменение не будет сохранено."));
+        "окна (с вашим последним изменением).\nНет — оставить файл как есть; последнее "
+        "изменение будет отменено, а окно будет только для чтения, пока файл не станет "
+        "читаться."));
     if (!Answer)
         throw EInOutError(QStringLiteral("Файл %1 не читается; изменения не сохранены")
                               .arg(FFileName)
@@ -358,11 +359,29 @@ bool TFileSession::AskOverwriteDamaged() {
         return true;
     }
     FShared.KeepDamaged();
+    ShowLastWritten();
     FHost.SetDirectoryReadOnly(true);
     FHost.SetStatusText(QStringLiteral("Файл %1 не читается; окно только для чтения, изменения "
                                        "не сохранены")
                             .arg(FFileName));
     return false;
+}
+
+void TFileSession::ShowLastWritten() {
+    const std::string Text = FSaveCache.LastText();
+    if (Text.empty())
+        return;
+    const QStringList Selected = FHost.SelectedPath();
+    TDirectoryModel Written;
+    try {
+        ReadDocumentBytes(Text, Written);
+    } catch (const std::exception &) {
+        return; // never expected of a text this program built: the window stays as it is
+    }
+    ReleaseElsewhere(FModel.TakeOver(Written));
+    FSaveCache.Seed(FModel, FHost.WindowGeometry());
+    FHost.DirectoryLoaded();
+    FHost.SelectPath(Selected);
 }
 
 bool TFileSession::Save() {

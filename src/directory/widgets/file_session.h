@@ -108,6 +108,9 @@ private:
     // The file on disk is another program's damaged change: true to write over it; false
     // (the window turns read-only) to keep it.
     bool AskOverwriteDamaged();
+    // The directory as this session last wrote or read it, in place of the shown one (whose
+    // last changes did not reach the file).
+    void ShowLastWritten();
     // The Yes/No question about another program's change, with the file's name for %1.
     std::optional<bool> AskAboutChange(const QString &Text);
     // Waits for another program's lock with the event loop running.
