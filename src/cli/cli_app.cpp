@@ -3,6 +3,8 @@
 #include "cli/cli_error.h"
 #include "cli/cli_generator.h"
 #include "container/errors.h"
+#include "directory/messages.h"
+#include "directory/write_lock.h"
 #include <cstdio>
 
 namespace {
@@ -133,14 +135,6 @@ QString GlobalHelp() {
     return Help;
 }
 
-// An exception's message ended with a period, as the program shows it.
-QString ErrorMessage(const std::exception &Error) {
-    QString Message = QString::fromUtf8(Error.what());
-    if (!Message.isEmpty() && Message.back() > QLatin1Char('.'))
-        Message += QLatin1Char('.');
-    return Message;
-}
-
 int Run(const QStringList &Words) {
     if (Words.isEmpty())
         throw UsageError(GlobalHelp());
@@ -191,15 +185,17 @@ int RunCli(const QStringList &Words) {
     } catch (const TCliError &Error) {
         PrintErr(Error.Message + QLatin1Char('\n'));
         return Error.Status;
+    } catch (const EFileBusy &Error) {
+        PrintErr(ExceptionMessage(Error) + QLatin1Char('\n'));
     } catch (const EInOutError &Error) {
-        PrintErr(QStringLiteral("Не удалось записать файл: ") + ErrorMessage(Error) +
+        PrintErr(QStringLiteral("Не удалось записать файл: ") + ExceptionMessage(Error) +
                  QLatin1Char('\n'));
     } catch (const ETooLargeError &Error) {
-        PrintErr(ErrorMessage(Error) + QLatin1Char('\n'));
+        PrintErr(ExceptionMessage(Error) + QLatin1Char('\n'));
     } catch (const EKeyfoldError &Error) {
-        PrintErr(QStringLiteral("Файл повреждён: ") + ErrorMessage(Error) + QLatin1Char('\n'));
+        PrintErr(QStringLiteral("Файл повреждён: ") + ExceptionMessage(Error) + QLatin1Char('\n'));
     } catch (const std::exception &Error) {
-        PrintErr(ErrorMessage(Error) + QLatin1Char('\n'));
+        PrintErr(ExceptionMessage(Error) + QLatin1Char('\n'));
     }
     return ExitFailure;
 }

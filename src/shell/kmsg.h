@@ -27,6 +27,9 @@ public:
     std::optional<QString> AskNewPassword(const QString &Prompt) override;
     std::optional<QString> SaveFileName() override;
     std::optional<QString> OpenFileName() override;
+    // A small modal box with a moving bar and "Не ждать".
+    bool WaitWhileBusy(const QString &Text, const std::function<bool()> &TryAgain,
+                       int TimeoutMs) override;
 
     TPasswordDlg &PasswordDlg() { return *FPasswordDlg; }
 

@@ -266,7 +266,7 @@ void TfrmKeyfold::closeEvent(QCloseEvent *Event) {
 void TfrmKeyfold::aExitExecute() {
     if (!LeaveRecordEdit())
         return;
-    alMain.Execute(TCommandId::aSave);
+    FSession->SaveBeforeLeaving();
     close();
 }
 
@@ -342,6 +342,31 @@ void TfrmKeyfold::DirectoryLoaded() {
 void TfrmKeyfold::SetNodeToolBarsEnabled(bool Enabled) {
     tbGroup->setEnabled(Enabled);
     tbRecord->setEnabled(Enabled);
+}
+
+// Nothing in the directory can be changed: the node toolbars are off, the tree neither renames
+// in place nor takes drops; every save refuses meanwhile.
+void TfrmKeyfold::SetDirectoryReadOnly(bool ReadOnly) {
+    if (ReadOnly == FDirectoryReadOnly)
+        return;
+    FDirectoryReadOnly = ReadOnly;
+    SetNodeToolBarsEnabled(!ReadOnly);
+    tvMain->setEditTriggers(ReadOnly ? QAbstractItemView::NoEditTriggers
+                                     : QAbstractItemView::SelectedClicked |
+                                           QAbstractItemView::EditKeyPressed);
+    tvMain->viewport()->setAcceptDrops(!ReadOnly);
+}
+
+void TfrmKeyfold::CancelRecordEdit() {
+    alMain.Execute(TCommandId::aRecordEditCancel);
+}
+
+void TfrmKeyfold::EnableGroupRootAdd() {
+    alMain.Required(TCommandId::aGroupRootAdd)->setEnabled(true);
+}
+
+void TfrmKeyfold::AddFirstGroup() {
+    alMain.Execute(TCommandId::aGroupRootAdd);
 }
 
 void TfrmKeyfold::SetStatusText(const QString &Text) {
