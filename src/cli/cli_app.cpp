@@ -184,8 +184,7 @@ int RunCli(const QStringList &Words) {
         PrintErr(Error.Message + QLatin1Char('\n'));
         return Error.Status;
     } catch (const EInOutError &Error) {
-        PrintErr(QStringLiteral("Не удалось записать файл: ") + ErrorMessage(Error) +
-                 QLatin1Char('\n'));
+        PrintErr(ErrorMessage(Error) + QLatin1Char('\n')); // it names the file and the cause
     } catch (const ETooLargeError &Error) {
         PrintErr(ErrorMessage(Error) + QLatin1Char('\n'));
     } catch (const EKeyfoldError &Error) {

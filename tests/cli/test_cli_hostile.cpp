@@ -188,7 +188,8 @@ TEST(CliHostile, AReadOnlyFileIsReadAndNeverWritten) {
     EXPECT_EQ(Listed.Out, QStringLiteral("Mail/\nWork/\nDup/\n"));
     const TCliRun Changed = File.Run({QStringLiteral("mkdir"), QStringLiteral("New")});
     EXPECT_EQ(Changed.Code, 1);
-    EXPECT_TRUE(Changed.Err.endsWith(QStringLiteral("sample.psw: the file is read-only.\n")))
+    EXPECT_TRUE(Changed.Err.endsWith(
+        QStringLiteral("sample.psw: файл только для чтения. Файл не изменён.\n")))
         << Changed.Err.toStdString();
     EXPECT_EQ(File.Bytes(), Before);
 }
@@ -210,7 +211,9 @@ TEST(CliHostile, ASaveOverTheFileSizeLimitFailsClearly) {
     const TCliRun Run =
         RunLimited(QStringLiteral("ulimit -f 8; \"$CLI\" mkdir \"$F\" New"), Path, 400 * 1024);
     EXPECT_EQ(Run.Code, 1);
-    EXPECT_TRUE(Run.Err.startsWith(QStringLiteral("Не удалось записать файл: Cannot write file")))
+    EXPECT_TRUE(
+        Run.Err.startsWith(QStringLiteral("Не удалось записать файл ")) &&
+        Run.Err.endsWith(QStringLiteral(": файл больше допустимого размера. Файл не изменён.\n")))
         << Run.Err.toStdString();
     EXPECT_EQ(FileBytes(Path), Before);
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);

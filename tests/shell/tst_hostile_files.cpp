@@ -94,7 +94,8 @@ private slots:
         F.Window->Command(QStringLiteral("aSave"))->trigger();
         const QStringList Errors = F.Dialogs.Asked(QStringLiteral("Exception"));
         QCOMPARE(Errors.size(), 1);
-        QVERIFY2(Errors.first().endsWith(QStringLiteral("readonly.psw: the file is read-only.")),
+        QVERIFY2(Errors.first().endsWith(
+                     QStringLiteral("readonly.psw: файл только для чтения. Файл не изменён.")),
                  qPrintable(Errors.first()));
         QVERIFY(F.Session().FileOpen());
         QCOMPARE(F.TopLevel(), QStringList({QStringLiteral("Новая группа")}));

@@ -227,12 +227,31 @@ void TFileSession::aLoadExecute() {
         CloseFile();
         return;
     }
-    const TLoadOutcome Outcome = ReadFile(*Typed, true);
+    TLoadOutcome Outcome;
+    try {
+        Outcome = ReadFile(*Typed, true);
+    } catch (const EKeyfoldError &) {
+        if (!RestoredFromCopy(*Typed))
+            throw;
+        Outcome = ReadFile(*Typed, true);
+    }
+    if (Outcome != TLoadOutcome::Loaded && RestoredFromCopy(*Typed))
+        Outcome = ReadFile(*Typed, true);
     if (Outcome != TLoadOutcome::Loaded)
         return ReadFailed(Outcome);
     // The settings come last: a settings file that cannot be written must not leave a
     // directory that looks open but whose changes would never be saved.
     FHost.RememberLastFile(FFileName);
+}
+
+bool TFileSession::RestoredFromCopy(const QString &Password) {
+    const std::optional<TRestorableCopy> Copy = FindRestorableCopy(FFileName, Password);
+    if (!Copy || !FDialogs.AskYesNo(QStringLiteral("Внимание!"), RestoreQuestion(FFileName, *Copy))
+                      .value_or(false))
+        return false;
+    FModel.Clear();
+    RestoreFromCopy(FFileName, Copy->Path);
+    return true;
 }
 
 void TFileSession::Reload() {

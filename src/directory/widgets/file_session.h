@@ -73,6 +73,9 @@ public:
 private:
     // Reads FFileName with Password into the empty model and opens it; reports nothing.
     TLoadOutcome ReadFile(const QString &Password, bool ApplyGeometry);
+    // The file did not open with Password: offers a complete copy of its newest content left
+    // beside it, and restores the file from it when the user agrees (true; the model empty).
+    bool RestoredFromCopy(const QString &Password);
     // The error boxes of a failed read; the file is closed.
     void ReadFailed(TLoadOutcome Outcome);
     // Reads the file again after another program changed it, keeping the selected node.
