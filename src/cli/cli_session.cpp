@@ -1,5 +1,6 @@
 #include "cli/cli_session.h"
 #include "cli/cli_error.h"
+#include "directory/messages.h"
 
 TCliSession::TCliSession(const QString &FileName, const QString &Prompt)
     : FFileName(FileName), FPassword(FInput.Ask(Prompt)) {
@@ -16,22 +17,14 @@ void TCliSession::Load() {
         OfferCopy();
         throw;
     }
-    switch (Result.Outcome) {
-    case TLoadOutcome::Loaded:
-        FGeometry = Result.Geometry.value_or(TWindowGeometry{});
-        FFileKey = Result.Key;
-        FKey = std::move(Result.Key);
-        return;
-    case TLoadOutcome::Unreadable:
-        throw Failure(QStringLiteral("Не удалось прочитать файл ") + FFileName);
-    case TLoadOutcome::UnknownVersion:
-        throw Failure(QStringLiteral("Неизвестный формат файла!\nНеверный пароль!"));
-    case TLoadOutcome::NotSealed:
-    case TLoadOutcome::WrongPassword:
-        break;
+    if (Result.Outcome != TLoadOutcome::Loaded) {
+        if (Result.Outcome != TLoadOutcome::Unreadable)
+            OfferCopy();
+        throw Failure(LoadOutcomeMessages(Result.Outcome, FFileName).join(QLatin1Char('\n')));
     }
-    OfferCopy();
-    throw Failure(QStringLiteral("Неверный пароль!"));
+    FGeometry = Result.Geometry.value_or(TWindowGeometry{});
+    FFileKey = Result.Key;
+    FKey = std::move(Result.Key);
 }
 
 void TCliSession::OfferCopy() const {
@@ -98,13 +91,6 @@ int ChangeDirectory(const TArgs &Args, const TCliSession::TChange &Change, const
     TCliSession Session(Args.Positional(0), Prompt);
     Session.Change(Change);
     return ExitSuccess;
-}
-
-void LockForWrite(TFileLock &Lock, const QString &FileName) {
-    if (Lock.Lock() == TFileLock::Busy)
-        throw Failure(QStringLiteral("Файл %1 занят другой программой: она не закончила запись "
-                                     "за %2 с. Файл не изменён, повторите команду позже.")
-                          .arg(FileName, QString::number(TFileLock::WaitMs / 1000)));
 }
 
 QString AskNewMasterPassword(TPasswordInput &Input, const QString &FirstPrompt, int Format) {

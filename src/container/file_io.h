@@ -25,6 +25,9 @@
 // or the file held their very bytes). A file size limit makes the write fail (SIGXFSZ is
 // ignored) instead of ending the process.
 void ReplaceFileAtomically(const std::string &FileName, std::string_view Bytes);
+// Whether an existing FileName is one the save above refuses as read-only: the user may not
+// write it, or, for the superuser, nobody has write permission for it.
+bool IsReadOnlyFile(const std::string &FileName);
 
 // The complete copies that writes in place of FileName left beside the file it names (a link
 // followed), newest first: each holds the whole content a write did not finish putting in

@@ -3,6 +3,7 @@
 #include "container/strong_seal.h"
 #include "directory/document_encoding.h"
 #include "directory/file_guard.h"
+#include "directory/write_lock.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -158,11 +159,7 @@ std::optional<TRestorableCopy> FindRestorableCopy(const QString &FileName,
 
 void RestoreFromCopy(const QString &FileName, const QString &CopyPath) {
     TFileLock Lock(FileName);
-    if (Lock.Lock() == TFileLock::Busy)
-        throw EInOutError(QStringLiteral("Файл %1 занят другой программой дольше %2 с; он не "
-                                         "восстановлен из копии")
-                              .arg(FileName, QString::number(TFileLock::WaitMs / 1000))
-                              .toStdString());
+    LockForWrite(Lock, FileName);
     RestoreFromCopy(LocalPath(FileName), LocalPath(CopyPath));
 }
 

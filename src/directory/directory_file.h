@@ -81,7 +81,7 @@ struct TRestorableCopy {
 // The newest such copy of FileName that opens with Password, if any.
 std::optional<TRestorableCopy> FindRestorableCopy(const QString &FileName, const QString &Password);
 // Under the file's lock, puts the copy's content in place of FileName and removes the copy.
-// Raises EInOutError when the lock stays busy or the write fails.
+// Raises EFileBusy when the lock stays busy, EInOutError when the write fails.
 void RestoreFromCopy(const QString &FileName, const QString &CopyPath);
 // The question (window) or the note (keyfold-cli, which names the command that restores).
 QString RestoreQuestion(const QString &FileName, const TRestorableCopy &Copy);
