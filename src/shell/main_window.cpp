@@ -16,6 +16,7 @@
 #include "shell/command_table.h"
 #include "shell/idle_lock.h"
 #include "shell/kfiles.h"
+#include "shell/screen_fit.h"
 #include "shell/service.h"
 #include "shell/settings.h"
 #include "shell/settings_dlg.h"
@@ -316,15 +317,19 @@ TWindowGeometry TfrmKeyfold::WindowGeometry() const {
 }
 
 void TfrmKeyfold::ApplyWindowGeometry(const TWindowGeometry &Geometry) {
-    const QRect Wanted(Geometry.Left, Geometry.Top, qMax(Geometry.Width, minimumWidth()),
-                       qMax(Geometry.Height, minimumHeight()));
-    // A position from another desktop that no screen shows would lose the window.
-    bool OnScreen = false;
+    // A geometry from another desktop, or from a hostile file, never puts the window off every
+    // screen or makes it larger than its screen.
+    QList<QRect> Screens;
     for (const QScreen *Screen : QGuiApplication::screens())
-        OnScreen = OnScreen || Screen->availableGeometry().intersects(Wanted);
-    if (OnScreen)
-        move(Wanted.topLeft());
-    resize(Wanted.size());
+        Screens << Screen->availableGeometry();
+    // The frame (known once shown) fits too: the size given to resize is within it.
+    const QSize Frame = frameGeometry().size() - geometry().size();
+    const QRect Fitted =
+        FitToScreens(Geometry.Left, Geometry.Top, qint64(Geometry.Width) + Frame.width(),
+                     qint64(Geometry.Height) + Frame.height(), Screens,
+                     screen()->availableGeometry(), pos(), minimumSize() + Frame);
+    move(Fitted.topLeft());
+    resize(Fitted.size() - Frame);
     layout()->activate();
     const int Total = Splitter1->height() - Splitter1->handleWidth();
     const int Tree = qBound(tvMain->minimumHeight(), Geometry.TreeHeight,

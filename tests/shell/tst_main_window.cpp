@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -72,6 +73,24 @@ private slots:
             Captions << Label->text();
         QCOMPARE(Captions, QStringList({"   Группы ", "   Записи "}));
         QCOMPARE(W.Tree()->height(), 150);
+    }
+
+    // A stored geometry far beyond the screen (a hostile file) gives a window on the screen
+    // and no larger than it.
+    void HugeStoredGeometryStaysOnTheScreen() {
+        TWindowFixture F;
+        TfrmKeyfold &W = *F.Window;
+        W.show();
+        const QRect Screen = W.screen()->availableGeometry();
+        const QString File = F.Path(QStringLiteral("huge.psw"));
+        TDirectoryModel Model;
+        Model.AddGroup({}, QStringLiteral("g"));
+        SaveDirectory(File, QStringLiteral("abcd"), Model,
+                      {INT32_MAX, INT32_MAX, 30000, 30000, 30000});
+        F.OpenFile(File, QStringLiteral("abcd"));
+        QVERIFY(F.Session().FileOpen());
+        QVERIFY(Screen.contains(W.frameGeometry()));
+        QVERIFY(W.width() <= qMax(Screen.width(), W.minimumWidth()));
     }
 
     void Commands_data() {

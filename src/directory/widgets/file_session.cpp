@@ -223,12 +223,32 @@ void TFileSession::Load() {
         CloseFile();
         return;
     }
-    const TLoadOutcome Outcome = ReadFile(*Typed, FModel, true);
+    TLoadOutcome Outcome;
+    try {
+        Outcome = ReadFile(*Typed, FModel, true);
+    } catch (const EKeyfoldError &) {
+        if (!RestoredFromCopy(*Typed))
+            throw;
+        Outcome = ReadFile(*Typed, FModel, true);
+    }
+    if (Outcome != TLoadOutcome::Loaded && Outcome != TLoadOutcome::Unreadable &&
+        RestoredFromCopy(*Typed))
+        Outcome = ReadFile(*Typed, FModel, true);
     if (Outcome != TLoadOutcome::Loaded)
         return ReadFailed(Outcome);
     // The settings come last: a settings file that cannot be written must not leave a
     // directory that looks open but whose changes would never be saved.
     FHost.RememberLastFile(FFileName);
+}
+
+bool TFileSession::RestoredFromCopy(const QString &Password) {
+    const std::optional<TRestorableCopy> Copy = FindRestorableCopy(FFileName, Password);
+    if (!Copy || !FDialogs.AskYesNo(QStringLiteral("Внимание!"), RestoreQuestion(FFileName, *Copy))
+                      .value_or(false))
+        return false;
+    FModel.Clear();
+    RestoreFromCopy(FFileName, Copy->Path);
+    return true;
 }
 
 void TFileSession::Reload() {

@@ -94,6 +94,9 @@ private:
     // Reads FFileName with Password into Into; on success the file is open (ReadAside: Into
     // replaces the shown directory only now). Reports nothing.
     TLoadOutcome ReadFile(const QString &Password, TDirectoryModel &Into, bool ApplyGeometry);
+    // The file did not open with Password: offers a complete copy of its newest content left
+    // beside it, and restores the file from it when the user agrees (true; the model empty).
+    bool RestoredFromCopy(const QString &Password);
     // The error boxes of a failed read; the file is closed.
     void ReadFailed(TLoadOutcome Outcome);
     // Reads the file again after another program changed it, keeping the selected node; a
