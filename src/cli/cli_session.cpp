@@ -80,13 +80,6 @@ void TCliSession::ReadAgain(int Asked, const TChange &Change) {
     Change(*this);
 }
 
-QByteArray TCliSession::DocumentText() const {
-    kXMLWriter Writer;
-    Writer.Create("UTF-8"); // the text below is written in UTF-8, and so it says
-    WriteDirectory(Writer, FModel, FGeometry, nullptr, TDocumentEncoding::Utf8);
-    return QByteArray::fromStdString(Writer.Text);
-}
-
 int ChangeDirectory(const TArgs &Args, const TCliSession::TChange &Change, const QString &Prompt) {
     TCliSession Session(Args.Positional(0), Prompt);
     Session.Change(Change);

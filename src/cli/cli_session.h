@@ -31,8 +31,6 @@ public:
     // Change asks is asked before the lock is taken; the lock is awaited for
     // TFileLock::WaitMs, then the command fails and the file stays as it was.
     void Change(const TChange &Change);
-    // The plain document text (UTF-8) that a save would seal.
-    QByteArray DocumentText() const;
 
 private:
     void Load();

@@ -40,6 +40,8 @@ const TCommandEntry Commands[] = {
     {TCommandId::aRecordEditCancel, "tree", "Отмена изменений", "Отмена изменений", "", 23, false},
     {TCommandId::aSettings, "file", "Настройки", "Настройки", "", 8, true},
     {TCommandId::aPasswordCheck, "file", "Проверка паролей", "Проверка паролей: слабые и повторяющиеся", "", 15, false},
+    {TCommandId::aImport, "file", "Импорт…", "Импортировать пароли из KeePassXC, браузера, CSV или другого файла Keyfold", "", 18, true},
+    {TCommandId::aExport, "file", "Экспорт…", "Выгрузить все пароли в файл для другой программы", "", 17, false},
 };
 // clang-format on
 
@@ -95,9 +97,9 @@ void CreateCommands(TCommandList &alMain, const TImageList &ilMain) {
 void FillMainToolBar(QToolBar *tbMain, const TCommandList &alMain) {
     AddButtons(tbMain, alMain,
                {TCommandId::aExit, std::nullopt, TCommandId::aNew, TCommandId::aOpen,
-                TCommandId::aClose, std::nullopt, TCommandId::aChangePassword,
-                TCommandId::aPasswordCheck, TCommandId::aAbout, TCommandId::aMinimize,
-                TCommandId::aSettings});
+                TCommandId::aClose, std::nullopt, TCommandId::aImport, TCommandId::aExport,
+                std::nullopt, TCommandId::aChangePassword, TCommandId::aPasswordCheck,
+                TCommandId::aAbout, TCommandId::aMinimize, TCommandId::aSettings});
 }
 
 void FillGroupToolBar(QToolBar *tbGroup, const TCommandList &alMain) {

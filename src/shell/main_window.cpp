@@ -1,6 +1,8 @@
 #include "shell/main_window.h"
 #include "directory/node_path.h"
 #include "directory/widgets/masked_edit.h"
+#include "editing/widgets/exchange_commands.h"
+#include "editing/widgets/exchange_dialogs_qt.h"
 #include "editing/widgets/gen_pas.h"
 #include "editing/widgets/password_check_dlg.h"
 #include "editing/widgets/record_edit_keys.h"
@@ -174,6 +176,10 @@ void TfrmKeyfold::WireEditing() {
     connect(FRecordPanel, &TRecordPanel::StatusText, pnlStatus, &QLabel::setText);
     new TTreeKeys(alMain, tvMain, FModel);
     new TRecordEditKeys(alMain, *FRecordPanel, tvMain);
+    FExchangeDialogs = std::make_unique<TQtExchangeDialogs>();
+    FExchange = new TExchangeCommands(alMain, tvMain, FModel, *FSession, FDialogs,
+                                      *FExchangeDialogs, [this] { return WindowGeometry(); });
+    connect(FExchange, &TExchangeCommands::StatusText, pnlStatus, &QLabel::setText);
     alMain[TCommandId::aPasswordGenerate]->OnExecute = [this] {
         if (const std::optional<QString> Picked = RunPasswordGenerator(this))
             FRecordPanel->lePassword->setText(*Picked);
@@ -339,6 +345,7 @@ void TfrmKeyfold::ApplyWindowGeometry(const TWindowGeometry &Geometry) {
 
 void TfrmKeyfold::SetDirectoryEnabled(bool Enabled) {
     tvMain->setEnabled(Enabled);
+    alMain[TCommandId::aExport]->setEnabled(Enabled);
 }
 
 void TfrmKeyfold::DirectoryLoaded() {

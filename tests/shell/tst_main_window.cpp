@@ -1,4 +1,4 @@
-// The main window's frame and command table: layout, the 24 commands, toolbars and menus,
+// The main window's frame and command table: layout, the 26 commands, toolbars and menus,
 // pictures, shortcuts that win over the focused control, the hint mirror and the default
 // error route.
 #include "app_font.h"
@@ -126,6 +126,8 @@ private slots:
         QTest::newRow("aRecordEditCancel") << 21 << "tree" << "Отмена изменений" << "Отмена изменений" << "" << true << false;
         QTest::newRow("aSettings") << 22 << "file" << "Настройки" << "Настройки" << "" << true << true;
         QTest::newRow("aPasswordCheck") << 23 << "file" << "Проверка паролей" << "Проверка паролей: слабые и повторяющиеся" << "" << true << false;
+        QTest::newRow("aImport") << 24 << "file" << "Импорт…" << "Импортировать пароли из KeePassXC, браузера, CSV или другого файла Keyfold" << "" << true << true;
+        QTest::newRow("aExport") << 25 << "file" << "Экспорт…" << "Выгрузить все пароли в файл для другой программы" << "" << true << false;
         // clang-format on
     }
 
@@ -141,7 +143,7 @@ private slots:
         TWindowFixture F;
         const QString Name = QString::fromLatin1(QTest::currentDataTag());
         const QList<TCommand *> &All = F.Window->Commands().Commands();
-        QCOMPARE(All.size(), 24);
+        QCOMPARE(All.size(), 26);
         const TCommand *C = All[Position];
         QCOMPARE(C->objectName(), Name);
         QCOMPARE(C->Category, Category);
@@ -155,9 +157,10 @@ private slots:
     void ToolBarsAndMenus() {
         TWindowFixture F;
         TfrmKeyfold &W = *F.Window;
-        QCOMPARE(Names(W.MainToolBar()->actions()),
-                 QStringList({"aExit", "-", "aNew", "aOpen", "aClose", "-", "aChangePassword",
-                              "aPasswordCheck", "aAbout", "aMinimize", "aSettings"}));
+        QCOMPARE(
+            Names(W.MainToolBar()->actions()),
+            QStringList({"aExit", "-", "aNew", "aOpen", "aClose", "-", "aImport", "aExport", "-",
+                         "aChangePassword", "aPasswordCheck", "aAbout", "aMinimize", "aSettings"}));
         QStringList Group = Names(W.GroupToolBar()->actions());
         Group.removeFirst(); // the caption
         QCOMPARE(Group, QStringList({"aGroupRootAdd", "aGroupAdd", "aGroupEdit", "aGroupDelete"}));

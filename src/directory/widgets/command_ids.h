@@ -29,7 +29,9 @@
     X(aRecordEditConfirm)                                                                          \
     X(aRecordEditCancel)                                                                           \
     X(aSettings)                                                                                   \
-    X(aPasswordCheck)
+    X(aPasswordCheck)                                                                              \
+    X(aImport)                                                                                     \
+    X(aExport)
 
 enum class TCommandId {
 #define KEYFOLD_COMMAND_ID(Name) Name,

@@ -93,41 +93,8 @@ void TFileSession::BecomeOpen(const QString &FileName, TSealKey Key, const QStri
 }
 
 void TFileSession::aNewExecute() {
-    if (!FHost.LeaveRecordEdit())
+    if (!CreateNewFile())
         return;
-    if (!FDialogs.ConfirmBox(QStringLiteral("Внимание!"),
-                             QStringLiteral("Создать новый файл для хранения паролей?")))
-        return;
-    // Everything is asked and the new file written before the open file is closed: a path
-    // that cannot be written leaves the window as it was. A cancel or a refused password
-    // closes the open file, as it always did.
-    const std::optional<QString> File = AskNewFileName();
-    if (!File)
-        return CloseFile();
-    const std::optional<QString> First =
-        FDialogs.AskNewPassword(QStringLiteral("Введите мастер пароль для файла:"));
-    if (!First || RefuseUntypable(*First, ErrorCaption))
-        return CloseFile();
-    if (First->toUcs4().size() < 4) {
-        FDialogs.ErrorBox(ErrorCaption, QStringLiteral("Слишком короткий пароль!"));
-        return CloseFile();
-    }
-    const std::optional<QString> Second = FDialogs.AskPassword(ConfirmPrompt);
-    if (!Second)
-        return CloseFile();
-    if (*Second != *First) {
-        FDialogs.ErrorBox(ErrorCaption, QStringLiteral("Введённые пароли не совпали!"));
-        return CloseFile();
-    }
-    TSealKey Key = NewSealKey(*First, FNewFileFormat);
-    {
-        TFileLock Lock(*File);
-        LockForWrite(Lock, *File, [this](const auto &TryLock) { return WaitForLock(TryLock); });
-        SaveDirectory(*File, Key, TDirectoryModel(), FHost.WindowGeometry());
-    }
-    CloseFile();
-    BecomeOpen(*File, std::move(Key), *First, TFileIdentity::Of(*File));
-    FHost.SetNodeToolBarsEnabled(true);
     FHost.AddFirstGroup();
     try {
         Save();
@@ -138,6 +105,49 @@ void TFileSession::aNewExecute() {
             CloseFile();
         throw;
     }
+}
+
+bool TFileSession::CreateNewFile() {
+    if (!FHost.LeaveRecordEdit())
+        return false;
+    if (!FDialogs.ConfirmBox(QStringLiteral("Внимание!"),
+                             QStringLiteral("Создать новый файл для хранения паролей?")))
+        return false;
+    // Everything is asked and the new file written before the open file is closed: a path
+    // that cannot be written leaves the window as it was. A cancel or a refused password
+    // closes the open file, as it always did.
+    const auto Closed = [this] {
+        CloseFile();
+        return false;
+    };
+    const std::optional<QString> File = AskNewFileName();
+    if (!File)
+        return Closed();
+    const std::optional<QString> First =
+        FDialogs.AskNewPassword(QStringLiteral("Введите мастер пароль для файла:"));
+    if (!First || RefuseUntypable(*First, ErrorCaption))
+        return Closed();
+    if (First->toUcs4().size() < 4) {
+        FDialogs.ErrorBox(ErrorCaption, QStringLiteral("Слишком короткий пароль!"));
+        return Closed();
+    }
+    const std::optional<QString> Second = FDialogs.AskPassword(ConfirmPrompt);
+    if (!Second)
+        return Closed();
+    if (*Second != *First) {
+        FDialogs.ErrorBox(ErrorCaption, QStringLiteral("Введённые пароли не совпали!"));
+        return Closed();
+    }
+    TSealKey Key = NewSealKey(*First, FNewFileFormat);
+    {
+        TFileLock Lock(*File);
+        LockForWrite(Lock, *File, [this](const auto &TryLock) { return WaitForLock(TryLock); });
+        SaveDirectory(*File, Key, TDirectoryModel(), FHost.WindowGeometry());
+    }
+    CloseFile();
+    BecomeOpen(*File, std::move(Key), *First, TFileIdentity::Of(*File));
+    FHost.SetNodeToolBarsEnabled(true);
+    return true;
 }
 
 std::optional<QString> TFileSession::AskNewFileName() {

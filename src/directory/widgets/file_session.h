@@ -71,6 +71,9 @@ public:
     void OpenAtStart(const QString &LastFile);
 
     void aNewExecute();
+    // New's questions and its empty file, written and open, without its first group: true
+    // when the file is open (an import fills it), false when nothing was made.
+    bool CreateNewFile();
     void aOpenExecute();
     void aSaveExecute();
     // The save of Exit and Minimize to tray: as aSave, but a file that takes no writes (a
