@@ -6,8 +6,9 @@
 #include <QMenu>
 #include <QToolBar>
 
-// Adds the 27 commands to alMain in their fixed order, without handlers (the last one,
-// aSettings, opens the options dialog).
+// Adds the commands to alMain in their fixed order, without handlers: the 26 of the original
+// window, aSettings (the options dialog), then undo, redo, lock now, duplicate and rename a
+// record.
 void CreateCommands(TCommandList &alMain, const TImageList &ilMain);
 
 // tbMain: Exit | New, Open, Close | Change password, About, Minimize, Settings.
@@ -16,7 +17,10 @@ void FillMainToolBar(QToolBar *tbMain, const TCommandList &alMain);
 void FillGroupToolBar(QToolBar *tbGroup, const TCommandList &alMain);
 // tbRecord: label "   Записи ", add, delete, edit, confirm, cancel.
 void FillRecordToolBar(QToolBar *tbRecord, const TCommandList &alMain);
-// pmTree: record add, record delete | group add, group delete, root group add.
+// pmTree: record add, record delete | group add, group delete, root group add | undo, redo.
 void FillTreeMenu(QMenu *pmTree, const TCommandList &alMain);
+// pmRecord, the tree's menu on a record: edit, copy login, copy password, open link (the
+// item miOpenLink, run through aOpenLink), rename, duplicate, delete | undo, redo.
+void FillRecordMenu(QMenu *pmRecord, const TCommandList &alMain);
 // pmTray: About, Restore, Settings, Exit.
 void FillTrayMenu(QMenu *pmTray, const TCommandList &alMain);

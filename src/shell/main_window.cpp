@@ -7,6 +7,7 @@
 #include "editing/widgets/secret_clipboard.h"
 #include "editing/widgets/tree_commands.h"
 #include "editing/widgets/tree_expansion.h"
+#include "editing/widgets/tree_history.h"
 #include "editing/widgets/tree_keys.h"
 #include "editing/widgets/tree_search.h"
 #include "editing/widgets/tree_selection.h"
@@ -141,6 +142,9 @@ void TfrmKeyfold::CreateLayout() {
     pmTree = new QMenu(this);
     pmTree->setObjectName(QStringLiteral("pmTree"));
     FillTreeMenu(pmTree, alMain);
+    pmRecord = new QMenu(this);
+    pmRecord->setObjectName(QStringLiteral("pmRecord"));
+    FillRecordMenu(pmRecord, alMain);
     pmTray = new QMenu(this);
     pmTray->setObjectName(QStringLiteral("pmTray"));
     FillTrayMenu(pmTray, alMain);
@@ -164,13 +168,19 @@ void TfrmKeyfold::WireTree() {
 }
 
 void TfrmKeyfold::WireEditing() {
-    FTreeCommands = new TTreeCommands(alMain, tvMain, FModel, FDialogs, pmTree);
+    FTreeCommands = new TTreeCommands(alMain, tvMain, FModel, FDialogs, pmTree, pmRecord);
+    connect(FTreeCommands, &TTreeCommands::StatusText, pnlStatus, &QLabel::setText);
     FRecordPanel = new TRecordPanel(alMain, pnlInfo, tvMain, FModel, {tbMain, tbGroup},
                                     [](const QString &Link) { ShellOpen(Link, "open"); });
     FRecordPanel->tbbShowPassword->setIcon(ilMain.Icon(12));
     connect(FRecordPanel, &TRecordPanel::StatusText, pnlStatus, &QLabel::setText);
-    new TTreeKeys(alMain, tvMain, FModel);
-    new TRecordEditKeys(alMain, *FRecordPanel, tvMain);
+    connect(FRecordPanel, &TRecordPanel::RecordConfirmed, FTreeCommands->History(),
+            [this](const QModelIndex &Node, const TPasswordRecord &Before) {
+                FTreeCommands->History()->RecordChanged(Node, Before);
+            });
+    auto *Keys = new TTreeKeys(alMain, tvMain, FModel);
+    Keys->OnContextMenu = [this] { FTreeCommands->ContextMenuAtSelection(); };
+    new TRecordEditKeys(alMain, *FRecordPanel, tvMain, &FDialogs);
     alMain[TCommandId::aPasswordGenerate]->OnExecute = [this] {
         if (const std::optional<QString> Picked = RunPasswordGenerator(this))
             FRecordPanel->lePassword->setText(*Picked);
@@ -192,6 +202,7 @@ void TfrmKeyfold::WireSafety() {
     connect(FIdleLock, &TIdleLock::LockRequested, this,
             [this] { RunGuarded([this] { FTray->LockNow(); }); });
     alMain[TCommandId::aSettings]->OnExecute = [this] { aSettingsExecute(); };
+    alMain[TCommandId::aLock]->OnExecute = [this] { FTray->LockNow(); };
 }
 
 void TfrmKeyfold::FormCreate() {

@@ -91,7 +91,7 @@ private slots:
         QTest::newRow("aRecordDelete") << 5 << "tree" << "Удалить запись" << "Удалить запись" << "" << true << false;
         QTest::newRow("aRecordAdd") << 6 << "tree" << "Добавить запись" << "Добавить запись" << "" << true << false;
         QTest::newRow("aSave") << 7 << "file" << "Сохранить файл" << "Сохранить файл" << "Ctrl+S" << true << true;
-        QTest::newRow("aGroupAdd") << 8 << "tree" << "Добавить группу" << "Добавить группу" << "" << true << false;
+        QTest::newRow("aGroupAdd") << 8 << "tree" << "Добавить группу" << "Добавить группу" << "Ctrl+Shift+N" << true << false;
         QTest::newRow("aGroupDelete") << 9 << "tree" << "Удалить группу" << "Удалить группу" << "" << true << false;
         QTest::newRow("aGroupRootAdd") << 10 << "tree" << "Добавить группу в корень" << "Добавить группу в корень" << "" << true << false;
         QTest::newRow("aInfoEnable") << 11 << "info" << "aInfoEnable" << "" << "" << false << true;
@@ -109,7 +109,12 @@ private slots:
         QTest::newRow("aRecordEdit") << 23 << "tree" << "Редактировать запись" << "Редактировать запись" << "" << true << false;
         QTest::newRow("aRecordEditConfirm") << 24 << "tree" << "Сохранить изменения" << "Сохранить изменения" << "" << true << false;
         QTest::newRow("aRecordEditCancel") << 25 << "tree" << "Отмена изменений" << "Отмена изменений" << "" << true << false;
-        QTest::newRow("aSettings") << 26 << "file" << "Настройки" << "Настройки" << "" << true << true;
+        QTest::newRow("aSettings") << 26 << "file" << "Настройки" << "Настройки" << "Ctrl+," << true << true;
+        QTest::newRow("aUndo") << 27 << "tree" << "Отменить" << "Отменить последнее изменение" << "Ctrl+Z" << false << false;
+        QTest::newRow("aRedo") << 28 << "tree" << "Повторить" << "Повторить отменённое изменение" << "Ctrl+Shift+Z" << false << false;
+        QTest::newRow("aLock") << 29 << "file" << "Заблокировать" << "Заблокировать сейчас" << "Ctrl+L" << false << true;
+        QTest::newRow("aRecordDuplicate") << 30 << "tree" << "Копия записи" << "Создать копию записи" << "Ctrl+K" << false << false;
+        QTest::newRow("aRecordRename") << 31 << "tree" << "Переименовать запись" << "Переименовать запись" << "" << true << false;
         // clang-format on
     }
 
@@ -125,7 +130,7 @@ private slots:
         TWindowFixture F;
         const QString Name = QString::fromLatin1(QTest::currentDataTag());
         const QList<TCommand *> &All = F.Window->Commands().Commands();
-        QCOMPARE(All.size(), 27);
+        QCOMPARE(All.size(), 32);
         const TCommand *C = All[Position];
         QCOMPARE(C->objectName(), Name);
         QCOMPARE(C->Category, Category);
@@ -151,7 +156,7 @@ private slots:
                                       "aRecordEditConfirm", "aRecordEditCancel"}));
         QCOMPARE(Names(W.TreeMenu()->actions()),
                  QStringList({"aRecordAdd", "aRecordDelete", "-", "aGroupAdd", "aGroupDelete",
-                              "aGroupRootAdd"}));
+                              "aGroupRootAdd", "-", "aUndo", "aRedo"}));
         QCOMPARE(Names(W.TrayMenu()->actions()),
                  QStringList({"aAbout", "aMaximize", "aSettings", "aExit"}));
         auto *Button = qobject_cast<QToolButton *>(
@@ -201,7 +206,7 @@ private slots:
     }
 
     // Before a file: Ctrl+S runs Save, which writes nothing; Ctrl+Q and Ctrl+P do nothing;
-    // in a focused line edit Ctrl+A runs About instead of selecting all.
+    // in a focused line edit Ctrl+A selects all (About keeps Ctrl+A everywhere else).
     void ShortcutsBeforeAFile() {
         TWindowFixture F;
         TfrmKeyfold &W = *F.Window;
@@ -224,20 +229,20 @@ private slots:
         Field->deselect();
         for (Qt::Key Key : {Qt::Key_S, Qt::Key_Q, Qt::Key_P, Qt::Key_A})
             QTest::keyClick(Field, Key, Qt::ControlModifier);
-        QCOMPARE(Ran, QStringList({"aSave", "aAbout"}));
-        QVERIFY(!Field->hasSelectedText());
+        QCOMPARE(Ran, QStringList({"aSave"}));
+        QVERIFY(Field->hasSelectedText());
         QCOMPARE(Field->text(), QStringLiteral("text"));
         QVERIFY(F.Folder.isValid() && QDir(F.Folder.path()).isEmpty());
         QCOMPARE(F.Dialogs.Log, QStringList());
     }
 
-    // An unsaved change, then the window is left: Ctrl+X in a focused record field saves the
-    // open file and closes the window instead of cutting the text; the frame's close button
-    // ends the program without saving.
+    // An unsaved change, then the window is left: Ctrl+X in the tree saves the open file and
+    // closes the window (a text field keeps Ctrl+X for Cut); the frame's close button ends
+    // the program without saving.
     void UnsavedChangeThenLeave_data() {
         QTest::addColumn<bool>("CtrlX");
         QTest::addColumn<QStringList>("Reopened");
-        QTest::newRow("Ctrl+X in a field") << true << QStringList({"Новая группа", "Added"});
+        QTest::newRow("Ctrl+X in the tree") << true << QStringList({"Новая группа", "Added"});
         QTest::newRow("the frame's close button") << false << QStringList({"Новая группа"});
     }
 
@@ -255,9 +260,8 @@ private slots:
         W.Model().AddGroup({}, QStringLiteral("Added"));
         QSignalSpy Closed(&W, &TfrmKeyfold::Closed);
         if (CtrlX) {
-            Field->setFocus();
-            Field->selectAll();
-            QTest::keyClick(Field, Qt::Key_X, Qt::ControlModifier);
+            W.Tree()->setFocus();
+            QTest::keyClick(W.Tree(), Qt::Key_X, Qt::ControlModifier);
         } else {
             W.close();
         }

@@ -32,7 +32,12 @@
     X(aRecordEdit)                                                                                 \
     X(aRecordEditConfirm)                                                                          \
     X(aRecordEditCancel)                                                                           \
-    X(aSettings)
+    X(aSettings)                                                                                   \
+    X(aUndo)                                                                                       \
+    X(aRedo)                                                                                       \
+    X(aLock)                                                                                       \
+    X(aRecordDuplicate)                                                                            \
+    X(aRecordRename)
 
 enum class TCommandId {
 #define KEYFOLD_COMMAND_ID(Name) Name,

@@ -89,7 +89,8 @@ TdlgGenPassword::TdlgGenPassword(QWidget *Owner, TRandomBelow Random)
     OKBtn = Place(new QPushButton(QStringLiteral("OK"), this), "OKBtn", 116, 272, 75, 25);
     CancelBtn =
         Place(new QPushButton(QStringLiteral("Cancel"), this), "CancelBtn", 196, 272, 75, 25);
-    OKBtn->setDefault(true);
+    // Enter generates while the list is empty and hands over the picked password after.
+    btnGen->setDefault(true);
     OKBtn->setEnabled(false);
     connect(btnGen, &QPushButton::clicked, this, &TdlgGenPassword::btnGenClick);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
@@ -128,6 +129,9 @@ void TdlgGenPassword::btnGenClick() {
     lbList->addItems(Passwords);
     pbPG->setValue(pbPG->maximum());
     lbList->setEnabled(true);
+    btnGen->setDefault(false);
+    OKBtn->setDefault(true);
+    lbList->setFocus(); // Down picks the first password, Enter hands it over
     lbListClick();
 }
 
