@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QProgressDialog>
 
 namespace {
 const QString FileFilter = QStringLiteral("Keyfold Files (*.psw)");
@@ -96,10 +97,32 @@ std::optional<QString> TQtUserDialogs::AskPassword(const QString &Prompt) {
     return FPasswordDlg->Ask(Prompt);
 }
 
+std::optional<QString> TQtUserDialogs::AskNewPassword(const QString &Prompt) {
+    return FPasswordDlg->Ask(Prompt, true);
+}
+
 std::optional<QString> TQtUserDialogs::SaveFileName() {
     return RunFileDialog(QFileDialog::AcceptSave);
 }
 
 std::optional<QString> TQtUserDialogs::OpenFileName() {
     return RunFileDialog(QFileDialog::AcceptMode::AcceptOpen);
+}
+
+bool TQtUserDialogs::WaitWhileBusy(const QString &Text, const std::function<bool()> &TryAgain,
+                                   int TimeoutMs) {
+    QProgressDialog Box(Text, QStringLiteral("Не ждать"), 0, 0);
+    Box.setObjectName(QStringLiteral("dlgBusyWait"));
+    Box.setWindowTitle(QStringLiteral("Keyfold"));
+    Box.setWindowModality(Qt::ApplicationModal);
+    Box.setMinimumDuration(0);
+    Box.setAutoClose(false);
+    Box.setAutoReset(false);
+    bool Stopped = false;
+    QObject::connect(&Box, &QProgressDialog::canceled, [&Stopped] { Stopped = true; });
+    Box.show();
+    // The box's button ends the wait as a time that is up would.
+    return IUserDialogs::WaitWhileBusy(
+               Text, [&] { return Stopped || TryAgain(); }, TimeoutMs) &&
+           !Stopped;
 }

@@ -110,11 +110,12 @@ private slots:
         QTest::newRow("aRecordEditConfirm") << 24 << "tree" << "Сохранить изменения" << "Сохранить изменения" << "" << true << false;
         QTest::newRow("aRecordEditCancel") << 25 << "tree" << "Отмена изменений" << "Отмена изменений" << "" << true << false;
         QTest::newRow("aSettings") << 26 << "file" << "Настройки" << "Настройки" << "Ctrl+," << true << true;
-        QTest::newRow("aUndo") << 27 << "tree" << "Отменить" << "Отменить последнее изменение" << "Ctrl+Z" << false << false;
-        QTest::newRow("aRedo") << 28 << "tree" << "Повторить" << "Повторить отменённое изменение" << "Ctrl+Shift+Z" << false << false;
-        QTest::newRow("aLock") << 29 << "file" << "Заблокировать" << "Заблокировать сейчас" << "Ctrl+L" << false << true;
-        QTest::newRow("aRecordDuplicate") << 30 << "tree" << "Копия записи" << "Создать копию записи" << "Ctrl+K" << false << false;
-        QTest::newRow("aRecordRename") << 31 << "tree" << "Переименовать запись" << "Переименовать запись" << "" << true << false;
+        QTest::newRow("aPasswordCheck") << 27 << "file" << "Проверка паролей" << "Проверка паролей: слабые и повторяющиеся" << "" << true << false;
+        QTest::newRow("aUndo") << 28 << "tree" << "Отменить" << "Отменить последнее изменение" << "Ctrl+Z" << false << false;
+        QTest::newRow("aRedo") << 29 << "tree" << "Повторить" << "Повторить отменённое изменение" << "Ctrl+Shift+Z" << false << false;
+        QTest::newRow("aLock") << 30 << "file" << "Заблокировать" << "Заблокировать сейчас" << "Ctrl+L" << false << true;
+        QTest::newRow("aRecordDuplicate") << 31 << "tree" << "Копия записи" << "Создать копию записи" << "Ctrl+K" << false << false;
+        QTest::newRow("aRecordRename") << 32 << "tree" << "Переименовать запись" << "Переименовать запись" << "" << true << false;
         // clang-format on
     }
 
@@ -130,7 +131,7 @@ private slots:
         TWindowFixture F;
         const QString Name = QString::fromLatin1(QTest::currentDataTag());
         const QList<TCommand *> &All = F.Window->Commands().Commands();
-        QCOMPARE(All.size(), 32);
+        QCOMPARE(All.size(), 33);
         const TCommand *C = All[Position];
         QCOMPARE(C->objectName(), Name);
         QCOMPARE(C->Category, Category);
@@ -146,7 +147,7 @@ private slots:
         TfrmKeyfold &W = *F.Window;
         QCOMPARE(Names(W.MainToolBar()->actions()),
                  QStringList({"aExit", "-", "aNew", "aOpen", "aClose", "-", "aChangePassword",
-                              "aAbout", "aMinimize", "aSettings"}));
+                              "aPasswordCheck", "aAbout", "aMinimize", "aSettings"}));
         QStringList Group = Names(W.GroupToolBar()->actions());
         Group.removeFirst(); // the caption
         QCOMPARE(Group, QStringList({"aGroupRootAdd", "aGroupAdd", "aGroupEdit", "aGroupDelete"}));

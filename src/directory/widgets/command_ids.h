@@ -33,6 +33,7 @@
     X(aRecordEditConfirm)                                                                          \
     X(aRecordEditCancel)                                                                           \
     X(aSettings)                                                                                   \
+    X(aPasswordCheck)                                                                              \
     X(aUndo)                                                                                       \
     X(aRedo)                                                                                       \
     X(aLock)                                                                                       \
