@@ -10,6 +10,7 @@
 #include "editing/widgets/secret_clipboard.h"
 #include "editing/widgets/tree_commands.h"
 #include "editing/widgets/tree_expansion.h"
+#include "editing/widgets/tree_history.h"
 #include "editing/widgets/tree_keys.h"
 #include "editing/widgets/tree_search.h"
 #include "editing/widgets/tree_selection.h"
@@ -145,6 +146,9 @@ void TfrmKeyfold::CreateLayout() {
     pmTree = new QMenu(this);
     pmTree->setObjectName(QStringLiteral("pmTree"));
     FillTreeMenu(pmTree, alMain);
+    pmRecord = new QMenu(this);
+    pmRecord->setObjectName(QStringLiteral("pmRecord"));
+    FillRecordMenu(pmRecord, alMain);
     pmTray = new QMenu(this);
     pmTray->setObjectName(QStringLiteral("pmTray"));
     FillTrayMenu(pmTray, alMain);
@@ -168,14 +172,20 @@ void TfrmKeyfold::WireTree() {
 }
 
 void TfrmKeyfold::WireEditing() {
-    FTreeCommands = new TTreeCommands(alMain, tvMain, FModel, FDialogs, pmTree);
+    FTreeCommands = new TTreeCommands(alMain, tvMain, FModel, FDialogs, pmTree, pmRecord);
+    connect(FTreeCommands, &TTreeCommands::StatusText, pnlStatus, &QLabel::setText);
     FRecordPanel = new TRecordPanel(alMain, pnlInfo, tvMain, FModel, {tbMain, tbGroup},
                                     [](const QString &Link) { ShellOpen(Link, "open"); });
     FTreeCommands->SetRecordPanel(FRecordPanel);
     FRecordPanel->tbbShowPassword->setIcon(ilMain.Icon(12));
     connect(FRecordPanel, &TRecordPanel::StatusText, pnlStatus, &QLabel::setText);
-    new TTreeKeys(alMain, tvMain, FModel);
-    new TRecordEditKeys(alMain, *FRecordPanel, tvMain);
+    connect(FRecordPanel, &TRecordPanel::RecordConfirmed, FTreeCommands->History(),
+            [this](const QModelIndex &Node, const TPasswordRecord &Before) {
+                FTreeCommands->History()->RecordChanged(Node, Before);
+            });
+    auto *Keys = new TTreeKeys(alMain, tvMain, FModel);
+    Keys->OnContextMenu = [this] { FTreeCommands->ContextMenuAtSelection(); };
+    new TRecordEditKeys(alMain, *FRecordPanel, tvMain, &FDialogs);
     FExchangeDialogs = std::make_unique<TQtExchangeDialogs>();
     FExchange = new TExchangeCommands(alMain, tvMain, FModel, *FSession, FDialogs,
                                       *FExchangeDialogs, [this] { return WindowGeometry(); });
@@ -201,6 +211,7 @@ void TfrmKeyfold::WireSafety() {
     connect(FIdleLock, &TIdleLock::LockRequested, this,
             [this] { RunGuarded([this] { FTray->LockNow(); }); });
     alMain[TCommandId::aSettings]->OnExecute = [this] { aSettingsExecute(); };
+    alMain[TCommandId::aLock]->OnExecute = [this] { FTray->LockNow(); };
     // The check is there while a file is open, as Change password is.
     TCommand *Check = alMain[TCommandId::aPasswordCheck];
     Check->OnExecute = [this] { aPasswordCheckExecute(); };

@@ -54,6 +54,8 @@ public:
     QToolBar *RecordToolBar() const { return tbRecord; }
     QMenu *TreeMenu() const { return pmTree; }
     QMenu *TrayMenu() const { return pmTray; }
+    QMenu *RecordMenu() const { return pmRecord; }
+    TTreeCommands *TreeCommands() const { return FTreeCommands; }
     IUserDialogs &Dialogs() { return FDialogs; }
     TFileSession &Session() { return *FSession; }
     TTray &Tray() { return *FTray; }
@@ -141,4 +143,5 @@ private:
     TStatusPanel *pnlStatus = nullptr;
     QMenu *pmTree = nullptr;
     QMenu *pmTray = nullptr;
+    QMenu *pmRecord = nullptr;
 };

@@ -2,6 +2,7 @@
 #include "directory/directory_file.h"
 #include "editing/widgets/record_panel.h"
 #include "editing/widgets/tree_commands.h"
+#include "editing/widgets/tree_history.h"
 #include "editing/widgets/tree_selection.h"
 #include <QVBoxLayout>
 
@@ -12,10 +13,19 @@ const QString MasterPassword = QStringLiteral("мастер");
 const QList<TCommandId> EnabledAtStart = {TCommandId::aSave, TCommandId::aOpenLink,
                                           TCommandId::aLoginCopy, TCommandId::aPasswordCopy,
                                           TCommandId::aPasswordGenerate};
-const QList<TCommandId> DisabledAtStart = {
-    TCommandId::aRecordDelete, TCommandId::aRecordAdd,         TCommandId::aGroupAdd,
-    TCommandId::aGroupDelete,  TCommandId::aGroupRootAdd,      TCommandId::aGroupEdit,
-    TCommandId::aRecordEdit,   TCommandId::aRecordEditConfirm, TCommandId::aRecordEditCancel};
+const QList<TCommandId> DisabledAtStart = {TCommandId::aRecordDelete,
+                                           TCommandId::aRecordAdd,
+                                           TCommandId::aGroupAdd,
+                                           TCommandId::aGroupDelete,
+                                           TCommandId::aGroupRootAdd,
+                                           TCommandId::aGroupEdit,
+                                           TCommandId::aRecordEdit,
+                                           TCommandId::aRecordEditConfirm,
+                                           TCommandId::aRecordEditCancel,
+                                           TCommandId::aUndo,
+                                           TCommandId::aRedo,
+                                           TCommandId::aRecordDuplicate,
+                                           TCommandId::aRecordRename};
 
 QModelIndex AddRecord(TDirectoryModel &Model, const QModelIndex &Group, const QString &Title,
                       const QString &Login = {}, const QString &Password = {}) {
@@ -66,6 +76,10 @@ TEditingHarness::TEditingHarness() {
     Panel = new TRecordPanel(alMain, pnlInfo, tvMain, Model, QList<QWidget *>{tbMain, tbGroup},
                              [this](const QString &Link) { OpenedLinks << Link; });
     Tree->SetRecordPanel(Panel);
+    QObject::connect(Panel, &TRecordPanel::RecordConfirmed, Tree->History(),
+                     [this](const QModelIndex &Node, const TPasswordRecord &Before) {
+                         Tree->History()->RecordChanged(Node, Before);
+                     });
     // As an open file leaves them.
     alMain[TCommandId::aGroupRootAdd]->setEnabled(true);
     tvMain->setEnabled(true);

@@ -97,7 +97,9 @@ private slots:
                  QString("Спецсимволы (~!@#$%^&*()_+|`-=\\/?'\";:[]{})"));
         QCOMPARE(Child<QPushButton>(&D, "btnGen")->text(), QString("Генерировать"));
         QCOMPARE(Child<QPushButton>(&D, "OKBtn")->text(), QString("OK"));
-        QVERIFY(Child<QPushButton>(&D, "OKBtn")->isDefault());
+        // Enter generates while the list is empty.
+        QVERIFY(Child<QPushButton>(&D, "btnGen")->isDefault());
+        QVERIFY(!Child<QPushButton>(&D, "OKBtn")->isDefault());
         QCOMPARE(Child<QPushButton>(&D, "CancelBtn")->text(), QString("Cancel"));
         auto *Count = Child<QSpinBox>(&D, "seCount");
         QCOMPARE(Count->minimum(), 1);
@@ -265,6 +267,25 @@ private slots:
         });
         QCOMPARE(RunPasswordGenerator(&Owner), std::nullopt);
         QVERIFY(Checked);
+    }
+
+    // From the keyboard alone: Enter generates, Down picks a password, Enter hands it over.
+    void enterGeneratesThenHandsOver() {
+        QWidget Owner;
+        QString Expected;
+        WhenModal([&](TdlgGenPassword *D) {
+            QTest::keyClick(D, Qt::Key_Return);
+            auto *List = Child<QListWidget>(D, "lbList");
+            QCOMPARE(List->count(), 6);
+            QVERIFY(List->hasFocus());
+            QTest::keyClick(List, Qt::Key_Down);
+            QCOMPARE(List->selectedItems().size(), 1);
+            Expected = List->selectedItems().front()->text();
+            QTest::keyClick(List, Qt::Key_Return);
+        });
+        const std::optional<QString> Pick = RunPasswordGenerator(&Owner);
+        QVERIFY(Pick.has_value());
+        QCOMPARE(*Pick, Expected);
     }
 };
 

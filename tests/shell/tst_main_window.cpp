@@ -1,4 +1,4 @@
-// The main window's frame and command table: layout, the 26 commands, toolbars and menus,
+// The main window's frame and command table: layout, the 31 commands, toolbars and menus,
 // pictures, shortcuts that win over the focused control, the hint mirror and the default
 // error route.
 #include "app_font.h"
@@ -110,7 +110,7 @@ private slots:
         QTest::newRow("aRecordDelete") << 5 << "tree" << "Удалить запись" << "Удалить запись" << "" << true << false;
         QTest::newRow("aRecordAdd") << 6 << "tree" << "Добавить запись" << "Добавить запись" << "" << true << false;
         QTest::newRow("aSave") << 7 << "file" << "Сохранить файл" << "Сохранить файл" << "Ctrl+S" << true << true;
-        QTest::newRow("aGroupAdd") << 8 << "tree" << "Добавить группу" << "Добавить группу" << "" << true << false;
+        QTest::newRow("aGroupAdd") << 8 << "tree" << "Добавить группу" << "Добавить группу" << "Ctrl+Shift+N" << true << false;
         QTest::newRow("aGroupDelete") << 9 << "tree" << "Удалить группу" << "Удалить группу" << "" << true << false;
         QTest::newRow("aGroupRootAdd") << 10 << "tree" << "Добавить группу в корень" << "Добавить группу в корень" << "" << true << false;
         QTest::newRow("aMaximize") << 11 << "file" << "Развернуть" << "" << "" << true << true;
@@ -124,10 +124,15 @@ private slots:
         QTest::newRow("aRecordEdit") << 19 << "tree" << "Редактировать запись" << "Редактировать запись" << "" << true << false;
         QTest::newRow("aRecordEditConfirm") << 20 << "tree" << "Сохранить изменения" << "Сохранить изменения" << "" << true << false;
         QTest::newRow("aRecordEditCancel") << 21 << "tree" << "Отмена изменений" << "Отмена изменений" << "" << true << false;
-        QTest::newRow("aSettings") << 22 << "file" << "Настройки" << "Настройки" << "" << true << true;
+        QTest::newRow("aSettings") << 22 << "file" << "Настройки" << "Настройки" << "Ctrl+," << true << true;
         QTest::newRow("aPasswordCheck") << 23 << "file" << "Проверка паролей" << "Проверка паролей: слабые и повторяющиеся" << "" << true << false;
         QTest::newRow("aImport") << 24 << "file" << "Импорт…" << "Импортировать пароли из KeePassXC, браузера, CSV или другого файла Keyfold" << "" << true << true;
         QTest::newRow("aExport") << 25 << "file" << "Экспорт…" << "Выгрузить все пароли в файл для другой программы" << "" << true << false;
+        QTest::newRow("aUndo") << 26 << "tree" << "Отменить" << "Отменить последнее изменение" << "Ctrl+Z" << false << false;
+        QTest::newRow("aRedo") << 27 << "tree" << "Повторить" << "Повторить отменённое изменение" << "Ctrl+Shift+Z" << false << false;
+        QTest::newRow("aLock") << 28 << "file" << "Заблокировать" << "Заблокировать сейчас" << "Ctrl+L" << false << true;
+        QTest::newRow("aRecordDuplicate") << 29 << "tree" << "Копия записи" << "Создать копию записи" << "Ctrl+K" << false << false;
+        QTest::newRow("aRecordRename") << 30 << "tree" << "Переименовать запись" << "Переименовать запись" << "" << true << false;
         // clang-format on
     }
 
@@ -143,7 +148,7 @@ private slots:
         TWindowFixture F;
         const QString Name = QString::fromLatin1(QTest::currentDataTag());
         const QList<TCommand *> &All = F.Window->Commands().Commands();
-        QCOMPARE(All.size(), 26);
+        QCOMPARE(All.size(), 31);
         const TCommand *C = All[Position];
         QCOMPARE(C->objectName(), Name);
         QCOMPARE(C->Category, Category);
@@ -170,7 +175,7 @@ private slots:
                                       "aRecordEditConfirm", "aRecordEditCancel"}));
         QCOMPARE(Names(W.TreeMenu()->actions()),
                  QStringList({"aRecordAdd", "aRecordDelete", "-", "aGroupAdd", "aGroupDelete",
-                              "aGroupRootAdd"}));
+                              "aGroupRootAdd", "-", "aUndo", "aRedo"}));
         QCOMPARE(Names(W.TrayMenu()->actions()),
                  QStringList({"aAbout", "aMaximize", "aSettings", "aExit"}));
         auto *Button = qobject_cast<QToolButton *>(
@@ -220,7 +225,7 @@ private slots:
     }
 
     // Before a file: Ctrl+S runs Save, which writes nothing; Ctrl+Q and Ctrl+P do nothing;
-    // in a focused line edit Ctrl+A runs About instead of selecting all.
+    // in a focused line edit Ctrl+A selects all (About keeps Ctrl+A everywhere else).
     void ShortcutsBeforeAFile() {
         TWindowFixture F;
         TfrmKeyfold &W = *F.Window;
@@ -243,20 +248,20 @@ private slots:
         Field->deselect();
         for (Qt::Key Key : {Qt::Key_S, Qt::Key_Q, Qt::Key_P, Qt::Key_A})
             QTest::keyClick(Field, Key, Qt::ControlModifier);
-        QCOMPARE(Ran, QStringList({"aSave", "aAbout"}));
-        QVERIFY(!Field->hasSelectedText());
+        QCOMPARE(Ran, QStringList({"aSave"}));
+        QVERIFY(Field->hasSelectedText());
         QCOMPARE(Field->text(), QStringLiteral("text"));
         QVERIFY(F.Folder.isValid() && QDir(F.Folder.path()).isEmpty());
         QCOMPARE(F.Dialogs.Log, QStringList());
     }
 
-    // An unsaved change, then the window is left: Ctrl+X in a focused record field saves the
-    // open file and closes the window instead of cutting the text; the frame's close button
-    // ends the program without saving.
+    // An unsaved change, then the window is left: Ctrl+X in the tree saves the open file and
+    // closes the window (a text field keeps Ctrl+X for Cut); the frame's close button ends
+    // the program without saving.
     void UnsavedChangeThenLeave_data() {
         QTest::addColumn<bool>("CtrlX");
         QTest::addColumn<QStringList>("Reopened");
-        QTest::newRow("Ctrl+X in a field") << true << QStringList({"Новая группа", "Added"});
+        QTest::newRow("Ctrl+X in the tree") << true << QStringList({"Новая группа", "Added"});
         QTest::newRow("the frame's close button") << false << QStringList({"Новая группа"});
     }
 
@@ -274,9 +279,8 @@ private slots:
         W.Model().AddGroup({}, QStringLiteral("Added"));
         QSignalSpy Closed(&W, &TfrmKeyfold::Closed);
         if (CtrlX) {
-            Field->setFocus();
-            Field->selectAll();
-            QTest::keyClick(Field, Qt::Key_X, Qt::ControlModifier);
+            W.Tree()->setFocus();
+            QTest::keyClick(W.Tree(), Qt::Key_X, Qt::ControlModifier);
         } else {
             W.close();
         }

@@ -31,7 +31,12 @@
     X(aSettings)                                                                                   \
     X(aPasswordCheck)                                                                              \
     X(aImport)                                                                                     \
-    X(aExport)
+    X(aExport)                                                                                     \
+    X(aUndo)                                                                                       \
+    X(aRedo)                                                                                       \
+    X(aLock)                                                                                       \
+    X(aRecordDuplicate)                                                                            \
+    X(aRecordRename)
 
 enum class TCommandId {
 #define KEYFOLD_COMMAND_ID(Name) Name,

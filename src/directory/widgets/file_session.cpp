@@ -296,7 +296,9 @@ void TFileSession::Reload() {
         return ReadFailed(Outcome);
     FHost.SelectPath(Selected);
     FHost.SetStatusText(
-        QStringLiteral("Файл %1 изменён другой программой и загружен заново").arg(FFileName));
+        QStringLiteral("Файл %1 изменён другой программой и загружен заново; отменить прежние "
+                       "изменения больше нельзя")
+            .arg(FFileName));
 }
 
 void TFileSession::CheckOutsideChange() {

@@ -126,7 +126,8 @@ TdlgGenPassword::TdlgGenPassword(QWidget *Owner, TRandomBelow Random)
     OKBtn = Place(new QPushButton(QStringLiteral("OK"), this), "OKBtn", 116 + Wider, 412, 75, 25);
     CancelBtn = Place(new QPushButton(QStringLiteral("Cancel"), this), "CancelBtn", 196 + Wider,
                       412, 75, 25);
-    OKBtn->setDefault(true);
+    // Enter generates while the list is empty and hands over the picked password after.
+    btnGen->setDefault(true);
     OKBtn->setEnabled(false);
     connect(btnGen, &QPushButton::clicked, this, &TdlgGenPassword::btnGenClick);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
@@ -199,6 +200,9 @@ void TdlgGenPassword::btnGenClick() {
         lbList->addItem(Entry(Password));
     pbPG->setValue(pbPG->maximum());
     lbList->setEnabled(true);
+    btnGen->setDefault(false);
+    OKBtn->setDefault(true);
+    lbList->setFocus(); // Down picks a password, Enter hands it over
     lbListClick();
 }
 

@@ -324,7 +324,9 @@ void TRecordPanel::aRecordEditConfirmExecute() {
     // Only the record that was being edited, and only while it is still the selected one.
     if (!Edited.isValid() || Edited != SelectedRecord())
         return;
+    const TPasswordRecord Before = *FModel.Record(Edited);
     *FModel.Record(Edited) = Typed;
+    emit RecordConfirmed(Edited, Before);
     FCommands.Execute(TCommandId::aSave);
 }
 

@@ -80,6 +80,8 @@ public:
 signals:
     // A short note for the status line ("Пароль скопирован в буфер обмена").
     void StatusText(const QString &Text);
+    // A confirmed edit has just written Node's record, which held Before (not yet saved).
+    void RecordConfirmed(const QModelIndex &Node, const TPasswordRecord &Before);
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
