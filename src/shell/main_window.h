@@ -23,6 +23,8 @@ class TTreeCommands;
 class TTreeSearch;
 class TStatusPanel;
 class TTray;
+class TWelcomeView;
+class QStackedWidget;
 
 class TfrmKeyfold : public QWidget, private TFileSessionHost {
     Q_OBJECT
@@ -35,8 +37,11 @@ public:
     void FormShow();
     // Places the window in the centre of its screen, keeping its size.
     void CentreOnScreen();
-    // A second start of the program asked this instance to come forward.
-    void WakeUp();
+    // A file named on the command line: the first show opens it instead of the last file.
+    void SetStartFile(const QString &File) { FStartFile = File; }
+    // A second start of the program asked this instance to come forward, and to open File
+    // when it is not empty (as Open would, once the window is back from the tray).
+    void WakeUp(const QString &File = {});
 
     // What the other parts of the program plug into.
     TCommandList &Commands() { return alMain; }
@@ -44,6 +49,7 @@ public:
     const TImageList &Images() const { return ilMain; }
     TDirectoryModel &Model() { return FModel; }
     QTreeView *Tree() const { return tvMain; }
+    TWelcomeView *Welcome() const { return FWelcome; }
     TTreeSearch &Search() const { return *FSearch; }
     QWidget *InfoPanel() const { return pnlInfo; } // the record panel fills it
     QToolBar *MainToolBar() const { return tbMain; }
@@ -80,6 +86,8 @@ protected:
 private:
     void CreateLayout();
     void FitToContents();
+    // The size a window on its screen can have without its frame leaving the screen.
+    QSize ScreenRoom() const;
     void CreateCommandTable();
     void WireTree();
     void WireEditing();
@@ -118,13 +126,16 @@ private:
     TSecretClipboard *FClipboard = nullptr;
     TIdleLock *FIdleLock = nullptr;
     TOptions FOptions;
+    QString FStartFile;
 
     QToolBar *tbMain = nullptr;
     QWidget *Panel1 = nullptr;
     QToolBar *tbGroup = nullptr;
     QToolBar *tbRecord = nullptr;
     QSplitter *Splitter1 = nullptr;
+    QStackedWidget *stTree = nullptr; // the tree, or the welcome view while no file is open
     QTreeView *tvMain = nullptr;
+    TWelcomeView *FWelcome = nullptr;
     QWidget *pnlInfo = nullptr;
     TStatusPanel *pnlStatus = nullptr;
     QMenu *pmTree = nullptr;

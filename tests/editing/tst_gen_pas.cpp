@@ -104,8 +104,10 @@ private slots:
         QCOMPARE(Count->maximum(), 100);
         QCOMPARE(Child<QSpinBox>(&D, "seSize")->minimum(), 0);
         QCOMPARE(Child<QSpinBox>(&D, "seSize")->maximum(), 1024);
-        QVERIFY(Child<QListWidget>(&D, "lbList")->font().fixedPitch() ||
-                QFontInfo(Child<QListWidget>(&D, "lbList")->font()).fixedPitch());
+        // Monospaced by what it draws: some monospace fonts do not call themselves fixed-pitch.
+        const QFontMetrics Mono(Child<QListWidget>(&D, "lbList")->font());
+        for (const QString Glyph : {"W", "m", "0", "%", "."})
+            QCOMPARE(Mono.horizontalAdvance(Glyph), Mono.horizontalAdvance(QStringLiteral("i")));
         CheckOpenedState(&D);
     }
 

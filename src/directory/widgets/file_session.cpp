@@ -89,7 +89,7 @@ void TFileSession::aNewExecute() {
     if (!File)
         return CloseFile();
     const std::optional<QString> First =
-        FDialogs.AskPassword(QStringLiteral("Введите мастер пароль для файла:"));
+        FDialogs.AskFilePassword(QStringLiteral("Введите мастер пароль для файла:"), *File);
     if (!First || RefuseUntypable(*First, ErrorCaption))
         return CloseFile();
     if (First->toUcs4().size() < 4) {
@@ -153,10 +153,25 @@ void TFileSession::aOpenExecute() {
     if (!FHost.LeaveRecordEdit())
         return;
     const std::optional<QString> File = FDialogs.OpenFileName();
-    if (!File)
+    if (File)
+        OpenChosen(*File);
+}
+
+void TFileSession::OpenFile(const QString &File) {
+    if (FFileOpen && QFileInfo(File) == QFileInfo(FFileName))
+        return; // open already
+    if (!FHost.LeaveRecordEdit())
         return;
+    if (!QFileInfo(File).isFile()) {
+        FDialogs.ErrorBox(ErrorCaption, QStringLiteral("Файл %1 не найден").arg(File));
+        return;
+    }
+    OpenChosen(File);
+}
+
+void TFileSession::OpenChosen(const QString &File) {
     CloseFile();
-    FFileName = *File;
+    FFileName = File;
     const auto EnableWhenOpen = [this] {
         if (FFileOpen)
             FHost.SetNodeToolBarsEnabled(true);
@@ -222,7 +237,8 @@ TLoadOutcome TFileSession::ReadFile(const QString &Password, bool ApplyGeometry)
 
 void TFileSession::aLoadExecute() {
     FSaveCache.Clear();
-    const std::optional<QString> Typed = FDialogs.AskPassword(QStringLiteral("Введите пароль:"));
+    const std::optional<QString> Typed =
+        FDialogs.AskFilePassword(QStringLiteral("Введите пароль:"), FFileName);
     if (!Typed) {
         CloseFile();
         return;
@@ -257,7 +273,7 @@ void TFileSession::Reload() {
     if (Outcome == TLoadOutcome::WrongPassword || Outcome == TLoadOutcome::NotSealed) {
         // Another program changed the master password.
         const std::optional<QString> Typed =
-            FDialogs.AskPassword(QStringLiteral("Пароль изменён. Введите пароль:"));
+            FDialogs.AskFilePassword(QStringLiteral("Пароль изменён. Введите пароль:"), FFileName);
         if (!Typed)
             return CloseFile();
         Outcome = ReadFile(*Typed, false);

@@ -58,6 +58,10 @@ public:
     // clears the file name and asks nothing.
     void OpenAtStart(const QString &LastFile);
 
+    // Opens File as Open does after its dialog (a recent file, a file named at start or by a
+    // second start): nothing when File is the open file; an error box when it is no file.
+    void OpenFile(const QString &File);
+
     void aNewExecute();
     void aOpenExecute();
     void aLoadExecute();
@@ -71,6 +75,8 @@ public:
     const TFileWatch &Watch() const { return FWatch; }
 
 private:
+    // Open's road after its dialog: closes the open file and loads File.
+    void OpenChosen(const QString &File);
     // Reads FFileName with Password into the empty model and opens it; reports nothing.
     TLoadOutcome ReadFile(const QString &Password, bool ApplyGeometry);
     // The error boxes of a failed read; the file is closed.

@@ -1,4 +1,6 @@
 #include "directory/widgets/password_dlg.h"
+#include <QDir>
+#include <QFileInfo>
 
 TPasswordDlg::TPasswordDlg(QWidget *Parent)
     : QDialog(Parent), Label1(new QLabel(QStringLiteral("Введите пароль:"), this)),
@@ -10,20 +12,24 @@ TPasswordDlg::TPasswordDlg(QWidget *Parent)
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     Label1->setObjectName(QStringLiteral("Label1"));
     Password->setObjectName(QStringLiteral("Password"));
+    Password->setAccessibleName(QStringLiteral("Мастер-пароль"));
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    CancelBtn->setAccessibleName(QStringLiteral("Отмена"));
     FitToFont();
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 // 233 x 93 at the 8-point font; wider where the desktop's font makes the longest prompt line
-// wider, and taller where its height needs taller rows.
-void TPasswordDlg::FitToFont() {
+// wider, or for a prompt that names a file (up to twice as wide, the name then shortened),
+// and taller where its height needs taller rows.
+void TPasswordDlg::FitToFont(const QString &Shown) {
     const QFontMetrics Metrics = Label1->fontMetrics();
     const QString Longest = QStringLiteral("Введите мастер пароль для файла:");
-    const int Width = qMax(233, Metrics.horizontalAdvance(Longest) + 24);
+    const int Least = qMax(233, Metrics.horizontalAdvance(Longest) + 24);
+    const int Width = qBound(Least, Metrics.horizontalAdvance(Shown) + 24, 2 * Least);
     const int LabelHeight = qMax(16, Metrics.height() + 1);
     const int EditTop = 8 + LabelHeight + 2, EditHeight = qMax(21, Metrics.height() + 6);
     const int ButtonTop = EditTop + EditHeight + 13, ButtonHeight = qMax(25, Metrics.height() + 10);
@@ -35,8 +41,26 @@ void TPasswordDlg::FitToFont() {
     CancelBtn->setGeometry(Width - 8 - ButtonWidth, ButtonTop, ButtonWidth, ButtonHeight);
 }
 
+std::optional<QString> TPasswordDlg::Ask(const QString &Prompt, const QString &FileName) {
+    const QString Name = QFileInfo(FileName).fileName();
+    const QString Line = Name.isEmpty() ? Prompt : Prompt + u' ' + Name;
+    FitToFont(Line);
+    const QFontMetrics Metrics = Label1->fontMetrics();
+    const QString Elided =
+        Prompt + u' ' +
+        Metrics.elidedText(Name, Qt::ElideMiddle,
+                           Label1->width() - Metrics.horizontalAdvance(Prompt + u' '));
+    Label1->setText(Name.isEmpty() ? Prompt : Elided);
+    Label1->setToolTip(QDir::toNativeSeparators(FileName));
+    Password->setAccessibleDescription(Name.isEmpty() ? Prompt : Prompt + u' ' + FileName);
+    return Run();
+}
+
 std::optional<QString> TPasswordDlg::Ask(const QString &Prompt) {
-    Label1->setText(Prompt);
+    return Ask(Prompt, QString());
+}
+
+std::optional<QString> TPasswordDlg::Run() {
     std::optional<QString> Typed;
     if (exec() == QDialog::Accepted) // a copy of its own, so the wipe reaches the edit's
         Typed = QString(Password->text().constData(), Password->text().size());

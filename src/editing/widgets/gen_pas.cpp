@@ -1,4 +1,5 @@
 #include "editing/widgets/gen_pas.h"
+#include "editing/widgets/drawn_scale.h"
 #include "editing/widgets/fit_text.h"
 #include "editing/widgets/spin_edit.h"
 #include <QCheckBox>
@@ -14,9 +15,11 @@
 namespace {
 constexpr int MaxPasswordCount = 100;
 
-template <class T> T *Place(T *Widget, const char *Name, int X, int Y, int W, int H) {
+// Names a control and puts it at its drawn place, grown by Scale.
+template <class T>
+T *Place(const TDrawnScale &Scale, T *Widget, const char *Name, int X, int Y, int W, int H) {
     Widget->setObjectName(QLatin1String(Name));
-    Widget->setGeometry(X, Y, W, H);
+    Widget->setGeometry(Scale(X), Scale(Y), Scale(W), Scale(H));
     return Widget;
 }
 
@@ -40,25 +43,27 @@ TdlgGenPassword::TdlgGenPassword(QWidget *Owner, TRandomBelow Random)
     setWindowTitle(QStringLiteral("Генерация пароля"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(281, 305);
-    // The layout is fixed in pixels, and so is its font.
-    QFont Font = font();
-    Font.setPixelSize(11);
-    setFont(Font);
+    // Drawn in pixels for the 8-point font; grown for the desktop's font.
+    const TDrawnScale S(font());
+    setFixedSize(S(281), S(305));
 
-    auto *Bevel = Place(new QFrame(this), "Bevel1", 8, 8, 265, 257);
+    auto *Bevel = Place(S, new QFrame(this), "Bevel1", 8, 8, 265, 257);
     Bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Place(new QLabel(QStringLiteral("Размер пароля:"), this), "Label1", 16, 13, 121, 17);
-    Place(new QLabel(QStringLiteral("Количество паролей:"), this), "Label2", 144, 13, 127, 17);
-    seSize = Place(new TSpinEdit(this), "seSize", 16, 32, 121, 22);
+    auto *Label1 =
+        Place(S, new QLabel(QStringLiteral("Размер пароля:"), this), "Label1", 16, 13, 121, 17);
+    auto *Label2 = Place(S, new QLabel(QStringLiteral("Количество паролей:"), this), "Label2", 144,
+                         13, 127, 17);
+    seSize = Place(S, new TSpinEdit(this), "seSize", 16, 32, 121, 22);
     seSize->setRange(0, MaxPasswordSize);
     seSize->setValue(10);
-    seCount = Place(new TSpinEdit(this), "seCount", 144, 32, 121, 22);
+    seCount = Place(S, new TSpinEdit(this), "seCount", 144, 32, 121, 22);
     seCount->setRange(1, MaxPasswordCount);
     seCount->setValue(6);
+    Label1->setBuddy(seSize);
+    Label2->setBuddy(seCount);
 
     auto Box = [this](const char *Name, const QString &Text, int Y, bool Checked) {
-        auto *Check = Place(new QCheckBox(Caption(Text), this), Name, 16, Y, 249, 17);
+        auto *Check = Place(S, new QCheckBox(Caption(Text), this), Name, 16, Y, 249, 17);
         Check->setChecked(Checked);
         FitTextWidth(Check, Text, CaptionRoom(Check));
         connect(Check, &QCheckBox::toggled, this, &TdlgGenPassword::ClassesChanged);
@@ -71,24 +76,29 @@ TdlgGenPassword::TdlgGenPassword(QWidget *Owner, TRandomBelow Random)
         Box("cbSpecial", QStringLiteral("Спецсимволы (") + QLatin1String(charclass::Special) + u')',
             104, false);
 
-    lbList = Place(new QListWidget(this), "lbList", 16, 120, 249, 113);
+    lbList = Place(S, new QListWidget(this), "lbList", 16, 120, 249, 113);
     QFont Mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    Mono.setPixelSize(13);
+    Mono.setPixelSize(S(13));
     lbList->setFont(Mono);
     lbList->setSelectionMode(QAbstractItemView::SingleSelection);
     lbList->setUniformItemSizes(true);
     lbList->setEnabled(false);
+    lbList->setAccessibleName(QStringLiteral("Пароли"));
+    lbList->setAccessibleDescription(QStringLiteral("Выберите пароль и нажмите OK"));
     connect(lbList, &QListWidget::itemSelectionChanged, this, &TdlgGenPassword::lbListClick);
 
-    pbPG = Place(new QProgressBar(this), "pbPG", 16, 240, 249, 17);
+    pbPG = Place(S, new QProgressBar(this), "pbPG", 16, 240, 249, 17);
     pbPG->setTextVisible(false);
+    pbPG->setAccessibleName(QStringLiteral("Ход генерации"));
     pbPG->setRange(0, 1);
     pbPG->setValue(0);
 
-    btnGen = Place(new QPushButton(QStringLiteral("Генерировать"), this), "btnGen", 8, 272, 97, 25);
-    OKBtn = Place(new QPushButton(QStringLiteral("OK"), this), "OKBtn", 116, 272, 75, 25);
+    btnGen =
+        Place(S, new QPushButton(QStringLiteral("Генерировать"), this), "btnGen", 8, 272, 97, 25);
+    OKBtn = Place(S, new QPushButton(QStringLiteral("OK"), this), "OKBtn", 116, 272, 75, 25);
     CancelBtn =
-        Place(new QPushButton(QStringLiteral("Cancel"), this), "CancelBtn", 196, 272, 75, 25);
+        Place(S, new QPushButton(QStringLiteral("Cancel"), this), "CancelBtn", 196, 272, 75, 25);
+    CancelBtn->setAccessibleName(QStringLiteral("Отмена"));
     OKBtn->setDefault(true);
     OKBtn->setEnabled(false);
     connect(btnGen, &QPushButton::clicked, this, &TdlgGenPassword::btnGenClick);

@@ -150,6 +150,7 @@ void TRecordPanel::CreateControls() {
 
     mComment = new QPlainTextEdit(pnlInfo);
     mComment->setObjectName("mComment");
+    mComment->setAccessibleName(QStringLiteral("Комментарий"));
     mComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mComment->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mComment->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -163,6 +164,7 @@ void TRecordPanel::CreateControls() {
     auto ShowCommand = [this, OpenLink] {
         tbbOpenLink->setIcon(OpenLink->icon());
         tbbOpenLink->setToolTip(OpenLink->toolTip());
+        tbbOpenLink->setAccessibleName(OpenLink->toolTip());
     };
     ShowCommand();
     connect(OpenLink, &QAction::changed, tbbOpenLink, ShowCommand);
@@ -175,6 +177,9 @@ void TRecordPanel::CreateControls() {
     tbbShowPassword->setObjectName("tbbShowPassword");
     tbbShowPassword->setCheckable(true);
     tbbShowPassword->setToolTip("Показать/скрыть пароль");
+    tbbShowPassword->setAccessibleName(QStringLiteral("Показать пароль"));
+    tbbShowPassword->setAccessibleDescription(
+        QStringLiteral("Показать пароль буквами или скрыть его за знаками #"));
     tbPassword = MakeToolbar(pnlInfo, "tbPassword",
                              {CommandButton(Command("aPasswordCopy")),
                               CommandButton(Command("aPasswordGenerate")), tbbShowPassword},
