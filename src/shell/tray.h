@@ -6,6 +6,7 @@
 // The icon's menu also locks at once ("Заблокировать"). On a desktop without a notification
 // area the window is minimized instead (an icon there could never be clicked) and the same
 // lock rule holds when it is brought back from the taskbar.
+#include <QAction>
 #include <QObject>
 #include <QSystemTrayIcon>
 #include <QTimer>

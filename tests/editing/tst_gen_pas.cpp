@@ -1,3 +1,4 @@
+#include "app_font.h"
 #include "editing/widgets/gen_pas.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -82,6 +83,7 @@ class TestGenPassword : public QObject {
     Q_OBJECT
 private slots:
     void opensWithItsControlsAndDefaults() {
+        const TAppFont Drawn(8); // the pixels it was drawn in
         TdlgGenPassword D;
         QCOMPARE(D.objectName(), QString("dlgGenPassword"));
         QCOMPARE(D.windowTitle(), QString("Генерация пароля"));

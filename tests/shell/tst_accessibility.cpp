@@ -76,20 +76,20 @@ private slots:
     void MainWindow() {
         TWindowFixture F;
         const QString File = F.Path(QStringLiteral("a.psw"));
-        QCOMPARE(UnnamedIn(F.Window.get()), QStringList());
+        QCOMPARE(UnnamedIn(F.Window.get()).join(" / "), QString());
         F.CreateFile(File, QStringLiteral("abcd"));
         F.Window->Command(QStringLiteral("aClose"))->Execute(); // a recent file to list
-        QCOMPARE(UnnamedIn(F.Window.get()), QStringList());
+        QCOMPARE(UnnamedIn(F.Window.get()).join(" / "), QString());
         F.OpenFile(File, QStringLiteral("abcd"));
         F.Window->Tree()->setCurrentIndex(F.Window->Model().index(0, 0));
         F.Window->Command(QStringLiteral("aRecordAdd"))->Execute();
         F.Window->Command(QStringLiteral("aRecordEdit"))->Execute();
-        QCOMPARE(UnnamedIn(F.Window.get()), QStringList());
+        QCOMPARE(UnnamedIn(F.Window.get()).join(" / "), QString());
         F.Window->Command(QStringLiteral("aRecordEditCancel"))->Execute();
         F.Window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(F.Window.get()));
         QTest::keyClick(F.Window.get(), Qt::Key_F, Qt::ControlModifier);
-        QCOMPARE(UnnamedIn(F.Window.get()), QStringList());
+        QCOMPARE(UnnamedIn(F.Window.get()).join(" / "), QString());
     }
 
     void Dialogs() {

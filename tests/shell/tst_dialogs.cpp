@@ -159,7 +159,9 @@ private slots:
         QTemporaryDir Dir;
         SetLastFile(Dir.filePath(QStringLiteral("пароли.psw")));
         TQtUserDialogs Dialogs;
-        const auto Check = [&](QFileDialog *D) {
+        const auto Check = [&](QDialog *Shown) {
+            auto *D = qobject_cast<QFileDialog *>(Shown);
+            QVERIFY(D);
             QCOMPARE(D->directory().absolutePath(), Dir.path());
             QCOMPARE(D->nameFilters(), QStringList({QStringLiteral("Файлы Keyfold (*.psw)"),
                                                     QStringLiteral("Все файлы (*)")}));
@@ -167,10 +169,10 @@ private slots:
             D->reject();
         };
         std::optional<QString> Chosen = QStringLiteral("?");
-        Answering<QFileDialog>(Check, [&] { Chosen = Dialogs.OpenFileName(); });
+        Answering<QDialog>(Check, [&] { Chosen = Dialogs.OpenFileName(); });
         QCOMPARE(Chosen, std::nullopt);
         Chosen = QStringLiteral("?");
-        Answering<QFileDialog>(Check, [&] { Chosen = Dialogs.SaveFileName(); });
+        Answering<QDialog>(Check, [&] { Chosen = Dialogs.SaveFileName(); });
         QCOMPARE(Chosen, std::nullopt);
     }
 

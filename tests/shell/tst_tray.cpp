@@ -18,6 +18,7 @@ private:
             Window->show();
             Window->Command(QStringLiteral("aMinimize"))->Execute();
             Dialogs.Log.clear();
+            Dialogs.PromptFiles.clear();
         }
         bool Hidden() const {
             return !Window->isVisible() && Window->FInTray && Tray.Icon()->isVisible();

@@ -3,6 +3,7 @@
 // command line or sent by a second start.
 #include "shell/recent_files.h"
 #include "shell/single_instance.h"
+#include "shell/tray.h"
 #include "shell/welcome_view.h"
 #include "shell_helpers.h"
 #include <QFile>
@@ -99,8 +100,10 @@ private slots:
         QFile::remove(Files[11]);
         Expected.removeAll(Files[11]);
         QCOMPARE(RecentFiles(), Expected);
+        RememberRecentFile(Files[5]); // the file gone drops out with this write...
+        QVERIFY(!FileBytes(SettingsFileName()).contains("f11.psw"));
         const QByteArray Before = FileBytes(SettingsFileName());
-        RememberRecentFile(Files[5]); // first already: nothing to write...
+        RememberRecentFile(Files[5]); // ...and first already: nothing to write...
         QCOMPARE(FileBytes(SettingsFileName()), Before);
         { // ...and a settings file that cannot be written is then never touched
             TBlockedSettings Blocked(Dir.filePath(QStringLiteral("blocked")));

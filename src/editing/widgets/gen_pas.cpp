@@ -62,7 +62,7 @@ TdlgGenPassword::TdlgGenPassword(QWidget *Owner, TRandomBelow Random)
     Label1->setBuddy(seSize);
     Label2->setBuddy(seCount);
 
-    auto Box = [this](const char *Name, const QString &Text, int Y, bool Checked) {
+    auto Box = [this, &S](const char *Name, const QString &Text, int Y, bool Checked) {
         auto *Check = Place(S, new QCheckBox(Caption(Text), this), Name, 16, Y, 249, 17);
         Check->setChecked(Checked);
         FitTextWidth(Check, Text, CaptionRoom(Check));
