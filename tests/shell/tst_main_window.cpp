@@ -71,7 +71,7 @@ private slots:
              W.findChild<QWidget *>(QStringLiteral("Panel1"))->findChildren<QLabel *>())
             Captions << Label->text();
         QCOMPARE(Captions, QStringList({"   Группы ", "   Записи "}));
-        QCOMPARE(W.Tree()->height(), 150);
+        QCOMPARE(TreePlace(W), 150); // the welcome view's while no file is open
     }
 
     void Commands_data() {
@@ -153,7 +153,7 @@ private slots:
                  QStringList({"aRecordAdd", "aRecordDelete", "-", "aGroupAdd", "aGroupDelete",
                               "aGroupRootAdd"}));
         QCOMPARE(Names(W.TrayMenu()->actions()),
-                 QStringList({"aAbout", "aMaximize", "aSettings", "aExit"}));
+                 QStringList({"aAbout", "aMaximize", "aSettings", "aLockNow", "aExit"}));
         auto *Button = qobject_cast<QToolButton *>(
             W.MainToolBar()->widgetForAction(W.Command(QStringLiteral("aNew"))));
         QCOMPARE(Button->toolTip(), QStringLiteral("Новый файл"));
