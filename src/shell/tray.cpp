@@ -24,18 +24,18 @@ TTray::TTray(TfrmKeyfold &Window)
     FLock->setObjectName(QStringLiteral("aLockNow"));
     connect(FLock, &QAction::triggered, this, [this] { RunGuarded([this] { LockNow(); }); });
     QMenu *Menu = Window.TrayMenu();
-    QAction *Exit = Window.Command(QStringLiteral("aExit"));
+    QAction *Exit = Window.Command(TCommandId::aExit);
     Menu->insertAction(Menu->actions().contains(Exit) ? Exit : nullptr, FLock);
     connect(Menu, &QMenu::aboutToShow, FLock,
             [this] { FLock->setEnabled(FWindow.Session().FileOpen() && !FWindow.FLockDue); });
     connect(&Window, &TfrmKeyfold::Closed, FIcon, &QSystemTrayIcon::hide);
-    Window.Command(QStringLiteral("aMinimize"))->OnExecute = [this] { aMinimizeExecute(); };
-    Window.Command(QStringLiteral("aMaximize"))->OnExecute = [this] { aMaximizeExecute(); };
+    Window.Command(TCommandId::aMinimize)->OnExecute = [this] { aMinimizeExecute(); };
+    Window.Command(TCommandId::aMaximize)->OnExecute = [this] { aMaximizeExecute(); };
     Window.installEventFilter(this);
 }
 
 void TTray::aMinimizeExecute() {
-    FWindow.Commands().Execute(QStringLiteral("aSave"));
+    FWindow.Commands().Execute(TCommandId::aSave);
     FWindow.FLockDue = false;
     FTimer->start();
     FWindow.FInTray = true;

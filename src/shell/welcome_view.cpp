@@ -11,6 +11,15 @@
 namespace {
 constexpr int FileRole = Qt::UserRole;
 
+// The command of that object name, or nullptr while the table has none (import comes with
+// its own command).
+TCommand *CommandNamed(const TCommandList &alMain, QLatin1String Name) {
+    for (TCommand *Command : alMain.Commands())
+        if (Command->objectName() == Name)
+            return Command;
+    return nullptr;
+}
+
 QString FolderOf(const QString &File) {
     return QDir::toNativeSeparators(QFileInfo(File).absolutePath());
 }
@@ -38,7 +47,7 @@ TWelcomeView::TWelcomeView(const TCommandList &alMain, TOpenRecent OpenRecent, Q
         Entry.Button->setObjectName(QLatin1String(Entry.Name));
         Entry.Button->setAccessibleDescription(QString::fromUtf8(Entry.Description));
         Row->addWidget(Entry.Button);
-        TCommand *Command = alMain[QLatin1String(Entry.Command)];
+        TCommand *Command = CommandNamed(alMain, QLatin1String(Entry.Command));
         Entry.Button->setVisible(Command != nullptr);
         if (Command)
             connect(Entry.Button, &QPushButton::clicked, Command,

@@ -78,14 +78,14 @@ private slots:
         const QString File = F.Path(QStringLiteral("a.psw"));
         QCOMPARE(UnnamedIn(F.Window.get()).join(" / "), QString());
         F.CreateFile(File, QStringLiteral("abcd"));
-        F.Window->Command(QStringLiteral("aClose"))->Execute(); // a recent file to list
+        F.Window->Command(TCommandId::aClose)->Execute(); // a recent file to list
         QCOMPARE(UnnamedIn(F.Window.get()).join(" / "), QString());
         F.OpenFile(File, QStringLiteral("abcd"));
         F.Window->Tree()->setCurrentIndex(F.Window->Model().index(0, 0));
-        F.Window->Command(QStringLiteral("aRecordAdd"))->Execute();
-        F.Window->Command(QStringLiteral("aRecordEdit"))->Execute();
+        F.Window->Command(TCommandId::aRecordAdd)->Execute();
+        F.Window->Command(TCommandId::aRecordEdit)->Execute();
         QCOMPARE(UnnamedIn(F.Window.get()).join(" / "), QString());
-        F.Window->Command(QStringLiteral("aRecordEditCancel"))->Execute();
+        F.Window->Command(TCommandId::aRecordEditCancel)->Execute();
         F.Window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(F.Window.get()));
         QTest::keyClick(F.Window.get(), Qt::Key_F, Qt::ControlModifier);

@@ -44,7 +44,7 @@ private slots:
         const QString File = F.Path(QStringLiteral("big.psw"));
         F.CreateFile(File, QStringLiteral("abcd"));
         W.resize(900, 900);
-        F.Window->Command(QStringLiteral("aSave"))->Execute();
+        F.Window->Command(TCommandId::aSave)->Execute();
         TWindowFixture G;
         G.Window->show();
         G.OpenFile(File, QStringLiteral("abcd"));

@@ -16,7 +16,7 @@ private:
             if (WithFile)
                 CreateFile(File, QStringLiteral("abcd"));
             Window->show();
-            Window->Command(QStringLiteral("aMinimize"))->Execute();
+            Window->Command(TCommandId::aMinimize)->Execute();
             Dialogs.Log.clear();
             Dialogs.PromptFiles.clear();
         }
@@ -27,7 +27,7 @@ private:
             return Window->isVisible() && !Window->FInTray && !Tray.Icon()->isVisible() &&
                    !Tray.Timer()->isActive();
         }
-        void Restore() { Window->Command(QStringLiteral("aMaximize"))->Execute(); }
+        void Restore() { Window->Command(TCommandId::aMaximize)->Execute(); }
     };
 
 private slots:
@@ -38,7 +38,7 @@ private slots:
         T.CreateFile(T.File, QStringLiteral("abcd"));
         T.Restore();
         T.Window->Model().AddGroup({}, QStringLiteral("Saved by minimize"));
-        T.Window->Command(QStringLiteral("aMinimize"))->Execute();
+        T.Window->Command(TCommandId::aMinimize)->Execute();
         QVERIFY(T.Hidden());
         QVERIFY(T.Tray.Timer()->isActive());
         QCOMPARE(T.Tray.Timer()->interval(), 10000);
@@ -108,11 +108,11 @@ private slots:
         QCOMPARE(T.Dialogs.PromptFiles, QStringList({T.File})); // the prompt names its file
         emit T.Tray.Icon()->activated(QSystemTrayIcon::DoubleClick);
         QVERIFY(T.Restored());
-        T.Window->Command(QStringLiteral("aMinimize"))->Execute();
+        T.Window->Command(TCommandId::aMinimize)->Execute();
         QVERIFY(!T.Window->FLockDue && T.Tray.Timer()->isActive());
         emit T.Tray.Icon()->activated(QSystemTrayIcon::DoubleClick);
         QVERIFY(T.Restored());
-        T.Window->Command(QStringLiteral("aMinimize"))->Execute();
+        T.Window->Command(TCommandId::aMinimize)->Execute();
         T.Window->WakeUp();
         QVERIFY(T.Restored());
         QCOMPARE(T.Dialogs.Asked(QStringLiteral("Password")).size(), 1);
@@ -124,9 +124,8 @@ private slots:
         QAction *Lock = T.Tray.LockAction();
         QVERIFY(T.Window->TrayMenu()->actions().contains(Lock));
         QCOMPARE(Lock->text(), QStringLiteral("Заблокировать"));
-        QCOMPARE(
-            T.Window->TrayMenu()->actions().indexOf(Lock) + 1,
-            T.Window->TrayMenu()->actions().indexOf(T.Window->Command(QStringLiteral("aExit"))));
+        QCOMPARE(T.Window->TrayMenu()->actions().indexOf(Lock) + 1,
+                 T.Window->TrayMenu()->actions().indexOf(T.Window->Command(TCommandId::aExit)));
         emit T.Window->TrayMenu()->aboutToShow();
         QVERIFY(Lock->isEnabled());
         Lock->trigger();
@@ -153,7 +152,7 @@ private slots:
         F.Window->show();
         Tray.TrayAvailable = [] { return false; };
         const auto Minimize = [&] {
-            F.Window->Command(QStringLiteral("aMinimize"))->Execute();
+            F.Window->Command(TCommandId::aMinimize)->Execute();
             QVERIFY(F.Window->isVisible() && F.Window->isMinimized());
             QVERIFY(F.Window->FInTray && !Tray.Icon()->isVisible() && Tray.Timer()->isActive());
         };
@@ -182,7 +181,7 @@ private slots:
         TInTray T;
         T.Window->Model().AddGroup({}, QStringLiteral("Saved by exit"));
         QSignalSpy Closed(T.Window.get(), &TfrmKeyfold::Closed);
-        T.Window->Command(QStringLiteral("aExit"))->trigger();
+        T.Window->Command(TCommandId::aExit)->trigger();
         QCOMPARE(Closed.size(), 1);
         QVERIFY(!T.Tray.Icon()->isVisible());
         TWindowFixture G;

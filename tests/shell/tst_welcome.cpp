@@ -58,7 +58,7 @@ private slots:
         QCOMPARE(F.Dialogs.Asked(QStringLiteral("Confirm")).size(), 1); // New's own question
         F.CreateFile(File, QStringLiteral("abcd"));
         QVERIFY(F.Window->Tree()->isVisible() && !View.isVisible());
-        QVERIFY(F.Window->Command(QStringLiteral("aClose"))->Execute());
+        QVERIFY(F.Window->Command(TCommandId::aClose)->Execute());
         QVERIFY(View.isVisible());
         QCOMPARE(ShownRecent(View), QStringList({"пароли.psw\n" + F.Folder.path()}));
         QCOMPARE(View.lbRecent->item(0)->toolTip(), File);
@@ -68,9 +68,11 @@ private slots:
 
     void ImportShownWhenTheCommandExists() {
         TCommandList Commands;
-        Commands.Add(QStringLiteral("aImport"), QStringLiteral("file"));
+        // A stand-in under the import command's name.
+        TCommand *Import = Commands.Add(TCommandId::aSettings, QStringLiteral("file"));
+        Import->setObjectName(QStringLiteral("aImport"));
         bool Ran = false;
-        Commands[QStringLiteral("aImport")]->OnExecute = [&] { Ran = true; };
+        Import->OnExecute = [&] { Ran = true; };
         TWelcomeView View(
             Commands, [](const QString &) {}, nullptr);
         View.show();
@@ -119,7 +121,7 @@ private slots:
         const QString Second = F.Path(QStringLiteral("second.psw"));
         F.CreateFile(First, QStringLiteral("abcd"));
         F.CreateFile(Second, QStringLiteral("efgh"));
-        F.Window->Command(QStringLiteral("aClose"))->Execute();
+        F.Window->Command(TCommandId::aClose)->Execute();
         F.Window->show();
         TWelcomeView &View = *F.Window->Welcome();
         QCOMPARE(View.lbRecent->count(), 2);
@@ -132,7 +134,7 @@ private slots:
         QCOMPARE(F.Dialogs.PromptFiles, QStringList({First}));
         QVERIFY(F.Window->GroupToolBar()->isEnabled());
 
-        F.Window->Command(QStringLiteral("aClose"))->Execute();
+        F.Window->Command(TCommandId::aClose)->Execute();
         QFile::remove(Second);
         View.lbRecent->item(1)->setData(Qt::UserRole, Second); // shown before it went
         ClickRecent(View, 1);
@@ -145,9 +147,9 @@ private slots:
         TWindowFixture F;
         const QString File = F.Path(QStringLiteral("menu.psw"));
         F.CreateFile(File, QStringLiteral("abcd"));
-        F.Window->Command(QStringLiteral("aClose"))->Execute();
+        F.Window->Command(TCommandId::aClose)->Execute();
         auto *Open = qobject_cast<QToolButton *>(
-            F.Window->MainToolBar()->widgetForAction(F.Window->Command(QStringLiteral("aOpen"))));
+            F.Window->MainToolBar()->widgetForAction(F.Window->Command(TCommandId::aOpen)));
         QVERIFY(Open && Open->menu());
         QCOMPARE(Open->popupMode(), QToolButton::MenuButtonPopup);
         emit Open->menu()->aboutToShow();
@@ -200,7 +202,7 @@ private slots:
         F.Window->WakeUp(Second); // open already: nothing asked
         QCOMPARE(F.Dialogs.Asked(QStringLiteral("Password")).size(), 5);
 
-        F.Window->Command(QStringLiteral("aMinimize"))->Execute();
+        F.Window->Command(TCommandId::aMinimize)->Execute();
         F.Window->Tray().TimerTimer();
         F.Dialogs.Passwords.push_back(std::nullopt); // the lock's prompt cancelled
         F.Window->WakeUp(First);
