@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QProgressDialog>
 
 namespace {
 const QStringList FileFilters = {QStringLiteral("Файлы Keyfold (*.psw)"),
@@ -101,7 +102,11 @@ std::optional<QString> TQtUserDialogs::AskPassword(const QString &Prompt) {
 
 std::optional<QString> TQtUserDialogs::AskFilePassword(const QString &Prompt,
                                                        const QString &FileName) {
-    return FPasswordDlg->Ask(Prompt, FileName);
+    return FPasswordDlg->Ask(Prompt, false, FileName);
+}
+
+std::optional<QString> TQtUserDialogs::AskNewPassword(const QString &Prompt) {
+    return FPasswordDlg->Ask(Prompt, true);
 }
 
 std::optional<QString> TQtUserDialogs::SaveFileName() {
@@ -110,4 +115,22 @@ std::optional<QString> TQtUserDialogs::SaveFileName() {
 
 std::optional<QString> TQtUserDialogs::OpenFileName() {
     return RunFileDialog(QFileDialog::AcceptMode::AcceptOpen);
+}
+
+bool TQtUserDialogs::WaitWhileBusy(const QString &Text, const std::function<bool()> &TryAgain,
+                                   int TimeoutMs) {
+    QProgressDialog Box(Text, QStringLiteral("Не ждать"), 0, 0);
+    Box.setObjectName(QStringLiteral("dlgBusyWait"));
+    Box.setWindowTitle(QStringLiteral("Keyfold"));
+    Box.setWindowModality(Qt::ApplicationModal);
+    Box.setMinimumDuration(0);
+    Box.setAutoClose(false);
+    Box.setAutoReset(false);
+    bool Stopped = false;
+    QObject::connect(&Box, &QProgressDialog::canceled, [&Stopped] { Stopped = true; });
+    Box.show();
+    // The box's button ends the wait as a time that is up would.
+    return IUserDialogs::WaitWhileBusy(
+               Text, [&] { return Stopped || TryAgain(); }, TimeoutMs) &&
+           !Stopped;
 }

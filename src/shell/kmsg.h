@@ -25,8 +25,12 @@ public:
     void ExceptionBox(const QString &Message) override;
     std::optional<QString> AskPassword(const QString &Prompt) override;
     std::optional<QString> AskFilePassword(const QString &Prompt, const QString &FileName) override;
+    std::optional<QString> AskNewPassword(const QString &Prompt) override;
     std::optional<QString> SaveFileName() override;
     std::optional<QString> OpenFileName() override;
+    // A small modal box with a moving bar and "Не ждать".
+    bool WaitWhileBusy(const QString &Text, const std::function<bool()> &TryAgain,
+                       int TimeoutMs) override;
 
     TPasswordDlg &PasswordDlg() { return *FPasswordDlg; }
 

@@ -97,6 +97,7 @@ private:
     void aExitExecute();
     void aAboutExecute();
     void aSettingsExecute();
+    void aPasswordCheckExecute();
     void ApplicationEvents1Hint(const QString &Hint);
 
     // TFileSessionHost
@@ -105,6 +106,10 @@ private:
     void SetDirectoryEnabled(bool Enabled) override;
     void DirectoryLoaded() override;
     void SetNodeToolBarsEnabled(bool Enabled) override;
+    void SetDirectoryReadOnly(bool ReadOnly) override;
+    void CancelRecordEdit() override;
+    void EnableGroupRootAdd() override;
+    void AddFirstGroup() override;
     void SetStatusText(const QString &Text) override;
     IProgress *Progress() override;
     void RememberLastFile(const QString &FileName) override;
@@ -128,6 +133,7 @@ private:
     TIdleLock *FIdleLock = nullptr;
     TOptions FOptions;
     QString FStartFile;
+    bool FDirectoryReadOnly = false;
 
     QToolBar *tbMain = nullptr;
     QWidget *Panel1 = nullptr;

@@ -35,7 +35,7 @@ TTray::TTray(TfrmKeyfold &Window)
 }
 
 void TTray::aMinimizeExecute() {
-    FWindow.Commands().Execute(TCommandId::aSave);
+    FWindow.Session().SaveBeforeLeaving();
     FWindow.FLockDue = false;
     FTimer->start();
     FWindow.FInTray = true;

@@ -344,8 +344,11 @@ private slots:
         QCOMPARE(FileBytes(File), Before);
         QVERIFY(F.Session().FileOpen());
         QCOMPARE(F.Window->StatusText(), Status);
-        // Once the folder is back, the next save writes the change.
+        // Once the folder is back, the next save writes the change, taking the file for no
+        // other program's change.
+        F.Session().CheckOutsideChange();
         F.Window->Command(TCommandId::aSave)->Execute();
+        QCOMPARE(F.Dialogs.Asked(QStringLiteral("Confirm")).size(), 1); // New's only
         QCOMPARE(ReopenedTopLevel(File, QStringLiteral("abcd")),
                  QStringList({"Новая группа", "Not written"}));
     }
@@ -488,12 +491,12 @@ private slots:
         F.Window->Command(TCommandId::aSave)->Execute();
         QVERIFY(!F.Session().SaveCache().Empty());
         F.Dialogs.Passwords.push_back(QStringLiteral("abcd"));
-        F.Window->Command(TCommandId::aLoad)->Execute();
+        F.Session().Load();
         QVERIFY(F.Session().FileOpen());
         QVERIFY(F.Session().SaveCache().Empty());
         F.Window->Command(TCommandId::aSave)->Execute();
         F.Dialogs.Passwords.push_back(QStringLiteral("wrong"));
-        F.Window->Command(TCommandId::aLoad)->Execute();
+        F.Session().Load();
         QVERIFY(F.Session().SaveCache().Empty());
     }
 

@@ -99,7 +99,7 @@ private slots:
         const TAppFont Font(Points);
         TdlgGenPassword Generator;
         TAboutBox About;
-        const QList<std::pair<QDialog *, QSize>> Dialogs{{&Generator, QSize(281, 305)},
+        const QList<std::pair<QDialog *, QSize>> Dialogs{{&Generator, QSize(481, 445)},
                                                          {&About, QSize(294, 183)}};
         for (const auto &[Dialog, Drawn] : Dialogs) {
             QCOMPARE(Dialog->font().pointSize(), Points);

@@ -1,11 +1,13 @@
 #include "directory/widgets/password_dlg.h"
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 TPasswordDlg::TPasswordDlg(QWidget *Parent)
     : QDialog(Parent), Label1(new QLabel(QStringLiteral("Введите пароль:"), this)),
       Password(new TMaskedEdit(this)), OKBtn(new QPushButton(QStringLiteral("OK"), this)),
-      CancelBtn(new QPushButton(QStringLiteral("Cancel"), this)) {
+      CancelBtn(new QPushButton(QStringLiteral("Cancel"), this)),
+      Strength(new TStrengthMeter(this)) {
     setObjectName(QStringLiteral("PasswordDlg"));
     setWindowTitle(QStringLiteral("Keyfold"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -17,50 +19,51 @@ TPasswordDlg::TPasswordDlg(QWidget *Parent)
     OKBtn->setDefault(true);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     CancelBtn->setAccessibleName(QStringLiteral("Отмена"));
+    Strength->Follow(Password);
     FitToFont();
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 // 233 x 93 at the 8-point font; wider where the desktop's font makes the longest prompt line
-// wider, or for a prompt that names a file (up to twice as wide, the name then shortened),
-// and taller where its height needs taller rows.
-void TPasswordDlg::FitToFont(const QString &Shown) {
+// wider, and taller where its height needs taller rows; a row taller with the strength shown;
+// wider for a prompt that names a file (up to twice as wide, the name then shortened).
+void TPasswordDlg::FitToFont(bool ShowStrength, const QString &Shown) {
     const QFontMetrics Metrics = Label1->fontMetrics();
     const QString Longest = QStringLiteral("Введите мастер пароль для файла:");
-    const int Least = qMax(233, Metrics.horizontalAdvance(Longest) + 24);
+    // With the strength shown, room for its bar and its longest verdict.
+    const QString LongestStrength = QStringLiteral("Очень сильный, подбор офлайн: 11 месяцев");
+    const int Least =
+        std::max({233, Metrics.horizontalAdvance(Longest) + 24,
+                  ShowStrength ? Metrics.horizontalAdvance(LongestStrength) + 80 : 0});
     const int Width = qBound(Least, Metrics.horizontalAdvance(Shown) + 24, 2 * Least);
     const int LabelHeight = qMax(16, Metrics.height() + 1);
     const int EditTop = 8 + LabelHeight + 2, EditHeight = qMax(21, Metrics.height() + 6);
-    const int ButtonTop = EditTop + EditHeight + 13, ButtonHeight = qMax(25, Metrics.height() + 10);
+    const int StrengthTop = EditTop + EditHeight + 4;
+    const int StrengthHeight = ShowStrength ? Metrics.height() + 2 : 0;
+    const int ButtonTop = StrengthTop + StrengthHeight + (ShowStrength ? 4 : 9),
+              ButtonHeight = qMax(25, Metrics.height() + 10);
     const int ButtonWidth = qMax(75, Metrics.horizontalAdvance(CancelBtn->text()) + 16);
     setFixedSize(Width, ButtonTop + ButtonHeight + 8);
     Label1->setGeometry(8, 8, Width - 16, LabelHeight);
     Password->setGeometry(8, EditTop, Width - 16, EditHeight);
+    Strength->setGeometry(8, StrengthTop, Width - 16, StrengthHeight);
+    Strength->setVisible(ShowStrength);
     OKBtn->setGeometry(Width - 8 - 2 * ButtonWidth - 5, ButtonTop, ButtonWidth, ButtonHeight);
     CancelBtn->setGeometry(Width - 8 - ButtonWidth, ButtonTop, ButtonWidth, ButtonHeight);
 }
 
-std::optional<QString> TPasswordDlg::Ask(const QString &Prompt, const QString &FileName) {
+std::optional<QString> TPasswordDlg::Ask(const QString &Prompt, bool ShowStrength,
+                                         const QString &FileName) {
     const QString Name = QFileInfo(FileName).fileName();
-    const QString Line = Name.isEmpty() ? Prompt : Prompt + u' ' + Name;
-    FitToFont(Line);
+    FitToFont(ShowStrength, Name.isEmpty() ? QString() : Prompt + u' ' + Name);
     const QFontMetrics Metrics = Label1->fontMetrics();
-    const QString Elided =
-        Prompt + u' ' +
-        Metrics.elidedText(Name, Qt::ElideMiddle,
-                           Label1->width() - Metrics.horizontalAdvance(Prompt + u' '));
-    Label1->setText(Name.isEmpty() ? Prompt : Elided);
+    const int NameRoom = Label1->width() - Metrics.horizontalAdvance(Prompt + u' ');
+    Label1->setText(Name.isEmpty()
+                        ? Prompt
+                        : Prompt + u' ' + Metrics.elidedText(Name, Qt::ElideMiddle, NameRoom));
     Label1->setToolTip(QDir::toNativeSeparators(FileName));
     Password->setAccessibleDescription(Name.isEmpty() ? Prompt : Prompt + u' ' + FileName);
-    return Run();
-}
-
-std::optional<QString> TPasswordDlg::Ask(const QString &Prompt) {
-    return Ask(Prompt, QString());
-}
-
-std::optional<QString> TPasswordDlg::Run() {
     std::optional<QString> Typed;
     if (exec() == QDialog::Accepted) // a copy of its own, so the wipe reaches the edit's
         Typed = QString(Password->text().constData(), Password->text().size());

@@ -2,7 +2,11 @@
 // Every modal question the program asks passes through this interface: the program shows
 // real dialogs (message boxes without owner window, the master-password prompt, the file
 // dialogs); tests answer them.
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QString>
+#include <QTimer>
+#include <functional>
 #include <optional>
 
 class IUserDialogs {
@@ -27,9 +31,33 @@ public:
         static_cast<void>(FileName);
         return AskPassword(Prompt);
     }
+    // The same prompt for a new master password, showing the strength of what is typed.
+    virtual std::optional<QString> AskNewPassword(const QString &Prompt) {
+        return AskPassword(Prompt);
+    }
     // The save dialog (asks before replacing) and the open dialog (file must exist), both in
     // the last file's folder (else the home folder), with the filters "Файлы Keyfold (*.psw)"
     // and "Все файлы (*)" and the default suffix psw; nullopt on Cancel.
     virtual std::optional<QString> SaveFileName() = 0;
     virtual std::optional<QString> OpenFileName() = 0;
+    // Another program holds the file: shows Text with a way to stop waiting and asks TryAgain
+    // every few milliseconds while the event loop runs; true once it gives true, false when
+    // TimeoutMs passed or the user stopped waiting. This default waits without a box.
+    virtual bool WaitWhileBusy(const QString &Text, const std::function<bool()> &TryAgain,
+                               int TimeoutMs) {
+        Q_UNUSED(Text);
+        QEventLoop Loop;
+        bool Taken = false;
+        const QDeadlineTimer Deadline(TimeoutMs);
+        QTimer Poll;
+        QObject::connect(&Poll, &QTimer::timeout, &Loop, [&] {
+            Taken = TryAgain();
+            if (Taken || Deadline.hasExpired())
+                Loop.quit();
+        });
+        Poll.start(PollMs);
+        Loop.exec();
+        return Taken;
+    }
+    static constexpr int PollMs = 50;
 };

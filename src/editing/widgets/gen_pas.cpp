@@ -1,4 +1,5 @@
 #include "editing/widgets/gen_pas.h"
+#include "directory/widgets/strength_meter.h"
 #include "editing/widgets/drawn_scale.h"
 #include "editing/widgets/fit_text.h"
 #include "editing/widgets/spin_edit.h"
@@ -6,7 +7,10 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -14,6 +18,8 @@
 
 namespace {
 constexpr int MaxPasswordCount = 100;
+// Wider than the character generator needed: a row holds a passphrase and its strength bar.
+constexpr int Wider = 200;
 
 // Names a control and puts it at its drawn place, grown by Scale.
 template <class T>
@@ -35,6 +41,21 @@ int CaptionRoom(const QCheckBox *Check) {
     return Check->width() - Style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, Check) -
            Style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, Check);
 }
+
+// A list entry: the password, its strength bar in front and its verdict as the tooltip.
+QListWidgetItem *Entry(const QString &Password) {
+    const TStrength Strength = EstimateStrength(Password);
+    auto *Item = new QListWidgetItem(Password);
+    QPixmap Bar(55, 10);
+    Bar.fill(Qt::transparent);
+    QPainter Painter(&Bar);
+    PaintStrengthBar(Painter, Bar.rect(), Password.isEmpty() ? -1 : Strength.Score);
+    Painter.end();
+    Item->setData(Qt::DecorationRole, Bar);
+    Item->setData(Qt::UserRole, Strength.Score);
+    Item->setToolTip(Password.isEmpty() ? QString() : StrengthText(Strength));
+    return Item;
+}
 } // namespace
 
 TdlgGenPassword::TdlgGenPassword(QWidget *Owner, TRandomBelow Random)
@@ -45,9 +66,9 @@ TdlgGenPassword::TdlgGenPassword(QWidget *Owner, TRandomBelow Random)
                    Qt::WindowCloseButtonHint);
     // Drawn in pixels for the 8-point font; grown for the desktop's font.
     const TDrawnScale S(font());
-    setFixedSize(S(281), S(305));
+    setFixedSize(S(281 + Wider), S(445));
 
-    auto *Bevel = Place(S, new QFrame(this), "Bevel1", 8, 8, 265, 257);
+    auto *Bevel = Place(S, new QFrame(this), "Bevel1", 8, 8, 265 + Wider, 257);
     Bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
     auto *Label1 =
         Place(S, new QLabel(QStringLiteral("Размер пароля:"), this), "Label1", 16, 13, 121, 17);
@@ -63,7 +84,7 @@ TdlgGenPassword::TdlgGenPassword(QWidget *Owner, TRandomBelow Random)
     Label2->setBuddy(seCount);
 
     auto Box = [this, &S](const char *Name, const QString &Text, int Y, bool Checked) {
-        auto *Check = Place(S, new QCheckBox(Caption(Text), this), Name, 16, Y, 249, 17);
+        auto *Check = Place(S, new QCheckBox(Caption(Text), this), Name, 16, Y, 249 + Wider, 17);
         Check->setChecked(Checked);
         FitTextWidth(Check, Text, CaptionRoom(Check));
         connect(Check, &QCheckBox::toggled, this, &TdlgGenPassword::ClassesChanged);
@@ -76,28 +97,50 @@ TdlgGenPassword::TdlgGenPassword(QWidget *Owner, TRandomBelow Random)
         Box("cbSpecial", QStringLiteral("Спецсимволы (") + QLatin1String(charclass::Special) + u')',
             104, false);
 
-    lbList = Place(S, new QListWidget(this), "lbList", 16, 120, 249, 113);
+    lbList = Place(S, new QListWidget(this), "lbList", 16, 120, 249 + Wider, 113);
     QFont Mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     Mono.setPixelSize(S(13));
     lbList->setFont(Mono);
     lbList->setSelectionMode(QAbstractItemView::SingleSelection);
     lbList->setUniformItemSizes(true);
+    lbList->setIconSize(QSize(55, 10)); // each entry's strength bar
     lbList->setEnabled(false);
     lbList->setAccessibleName(QStringLiteral("Пароли"));
     lbList->setAccessibleDescription(QStringLiteral("Выберите пароль и нажмите OK"));
     connect(lbList, &QListWidget::itemSelectionChanged, this, &TdlgGenPassword::lbListClick);
 
-    pbPG = Place(S, new QProgressBar(this), "pbPG", 16, 240, 249, 17);
+    pbPG = Place(S, new QProgressBar(this), "pbPG", 16, 240, 249 + Wider, 17);
     pbPG->setTextVisible(false);
     pbPG->setAccessibleName(QStringLiteral("Ход генерации"));
     pbPG->setRange(0, 1);
     pbPG->setValue(0);
 
+    auto *Words = Place(S, new QFrame(this), "Bevel2", 8, 272, 265 + Wider, 91);
+    Words->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    cbWords = Box("cbWords", QStringLiteral("Фраза из слов вместо символов"), 278, false);
+    auto *Label3 =
+        Place(S, new QLabel(QStringLiteral("Количество слов:"), this), "Label3", 16, 296, 121, 17);
+    auto *Label4 =
+        Place(S, new QLabel(QStringLiteral("Разделитель:"), this), "Label4", 144, 296, 127, 17);
+    seWords = Place(S, new TSpinEdit(this), "seWords", 16, 314, 121, 22);
+    seWords->setRange(1, MaxPassphraseWords);
+    seWords->setValue(DefaultPassphraseWords);
+    leSeparator =
+        Place(S, new QLineEdit(QStringLiteral("-"), this), "leSeparator", 144, 314, 121, 22);
+    Label3->setBuddy(seWords);
+    Label4->setBuddy(leSeparator);
+    cbCapital = Box("cbCapital", QStringLiteral("Слова с большой буквы"), 340, false);
+    lblEntropy = Place(S, new QLabel(this), "lblEntropy", 8, 368, 265 + Wider, 17);
+    StrengthMeter = Place(S, new TStrengthMeter(this), "StrengthMeter", 8, 387, 265 + Wider, 17);
+    connect(seSize, &QSpinBox::valueChanged, this, &TdlgGenPassword::ShowEntropy);
+    connect(seWords, &QSpinBox::valueChanged, this, &TdlgGenPassword::ShowEntropy);
+
     btnGen =
-        Place(S, new QPushButton(QStringLiteral("Генерировать"), this), "btnGen", 8, 272, 97, 25);
-    OKBtn = Place(S, new QPushButton(QStringLiteral("OK"), this), "OKBtn", 116, 272, 75, 25);
-    CancelBtn =
-        Place(S, new QPushButton(QStringLiteral("Cancel"), this), "CancelBtn", 196, 272, 75, 25);
+        Place(S, new QPushButton(QStringLiteral("Генерировать"), this), "btnGen", 8, 412, 97, 25);
+    OKBtn =
+        Place(S, new QPushButton(QStringLiteral("OK"), this), "OKBtn", 116 + Wider, 412, 75, 25);
+    CancelBtn = Place(S, new QPushButton(QStringLiteral("Cancel"), this), "CancelBtn", 196 + Wider,
+                      412, 75, 25);
     CancelBtn->setAccessibleName(QStringLiteral("Отмена"));
     OKBtn->setDefault(true);
     OKBtn->setEnabled(false);
@@ -105,8 +148,9 @@ TdlgGenPassword::TdlgGenPassword(QWidget *Owner, TRandomBelow Random)
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
-    if (QScreen *S = screen())
-        move(S->availableGeometry().center() - rect().center());
+    ClassesChanged();
+    if (QScreen *Screen = screen())
+        move(Screen->availableGeometry().center() - rect().center());
 }
 
 TCharClasses TdlgGenPassword::Classes() const {
@@ -114,35 +158,70 @@ TCharClasses TdlgGenPassword::Classes() const {
             cbSpecial->isChecked()};
 }
 
+TPassphraseOptions TdlgGenPassword::PassphraseOptions() const {
+    return {seWords->value(), leSeparator->text(), cbCapital->isChecked()};
+}
+
+// The controls of the mode not chosen are greyed; Generate needs characters to draw from.
 void TdlgGenPassword::ClassesChanged() {
-    btnGen->setEnabled(!BuildAlphabet(Classes()).isEmpty());
+    const bool Words = cbWords->isChecked();
+    for (QWidget *Control :
+         std::initializer_list<QWidget *>{seSize, cbDigit, cbLower, cbUpper, cbSpecial})
+        Control->setEnabled(!Words);
+    for (QWidget *Control : std::initializer_list<QWidget *>{seWords, leSeparator, cbCapital})
+        Control->setEnabled(Words);
+    btnGen->setEnabled(Words || !BuildAlphabet(Classes()).isEmpty());
+    ShowEntropy();
+}
+
+void TdlgGenPassword::ShowEntropy() {
+    const double Bits = cbWords->isChecked()
+                            ? ChoiceBits(seWords->value(), PassphraseWords().size())
+                            : ChoiceBits(seSize->value(), BuildAlphabet(Classes()).size());
+    lblEntropy->setText(
+        QStringLiteral("Энтропия: %1 бит").arg(QLocale(QLocale::Russian).toString(Bits, 'f', 1)));
+}
+
+QStringList TdlgGenPassword::Generate(const std::function<void()> &Step) {
+    QStringList Passwords;
+    const int N = seCount->value();
+    if (cbWords->isChecked()) {
+        const TPassphraseOptions Options = PassphraseOptions();
+        for (int i = 0; i < N; ++i) {
+            Passwords << GeneratePassphrase(Options, FRandom);
+            Step();
+        }
+        return Passwords;
+    }
+    const QString Alphabet = BuildAlphabet(Classes());
+    for (int i = 0; i < N; ++i)
+        Passwords << GeneratePassword(Alphabet, seSize->value(), FRandom, Step);
+    return Passwords;
 }
 
 void TdlgGenPassword::btnGenClick() {
-    const QString Alphabet = BuildAlphabet(Classes());
-    if (Alphabet.isEmpty())
+    if (!btnGen->isEnabled())
         return;
     lbList->clear();
     // The fields show the values they count as (a typed 250 becomes 100, an empty count 1).
     seSize->setValue(seSize->value());
     seCount->setValue(seCount->value());
-    const int S = seSize->value();
-    const int N = seCount->value();
+    seWords->setValue(seWords->value());
+    const int Steps = seCount->value() * (cbWords->isChecked() ? 1 : seSize->value());
     // An empty range would turn the bar into a busy indicator; a press of empty rows fills it.
-    pbPG->setRange(0, qMax(1, N * S));
+    pbPG->setRange(0, qMax(1, Steps));
     pbPG->setValue(0);
-    const auto Step = [this] { pbPG->setValue(pbPG->value() + 1); };
-    QStringList Passwords;
-    for (int i = 0; i < N; ++i)
-        Passwords << GeneratePassword(Alphabet, S, FRandom, Step);
-    lbList->addItems(Passwords);
+    for (const QString &Password : Generate([this] { pbPG->setValue(pbPG->value() + 1); }))
+        lbList->addItem(Entry(Password));
     pbPG->setValue(pbPG->maximum());
     lbList->setEnabled(true);
     lbListClick();
 }
 
 void TdlgGenPassword::lbListClick() {
-    OKBtn->setEnabled(Picked().has_value());
+    const std::optional<QString> Pick = Picked();
+    OKBtn->setEnabled(Pick.has_value());
+    StrengthMeter->SetPassword(Pick.value_or(QString()));
 }
 
 std::optional<QString> TdlgGenPassword::Picked() const {
