@@ -17,6 +17,7 @@
 #include "shell/idle_lock.h"
 #include "shell/kfiles.h"
 #include "shell/recent_files.h"
+#include "shell/screen_fit.h"
 #include "shell/service.h"
 #include "shell/settings.h"
 #include "shell/settings_dlg.h"
@@ -194,6 +195,7 @@ void TfrmKeyfold::WireEditing() {
     FTreeCommands = new TTreeCommands(alMain, tvMain, FModel, FDialogs, pmTree);
     FRecordPanel = new TRecordPanel(alMain, pnlInfo, tvMain, FModel, {tbMain, tbGroup},
                                     [](const QString &Link) { ShellOpen(Link, "open"); });
+    FTreeCommands->SetRecordPanel(FRecordPanel);
     FRecordPanel->tbbShowPassword->setIcon(ilMain.Icon(12));
     connect(FRecordPanel, &TRecordPanel::StatusText, pnlStatus, &QLabel::setText);
     new TTreeKeys(alMain, tvMain, FModel);
@@ -228,7 +230,7 @@ void TfrmKeyfold::WireSafety() {
 
 void TfrmKeyfold::FormCreate() {
     FStartPending = true;
-    alMain.Execute(TCommandId::aInfoDisable);
+    FRecordPanel->DisableInfo();
     FInTray = false;
     ApplyOptions(ReadOptions());
 }
@@ -362,17 +364,19 @@ TWindowGeometry TfrmKeyfold::WindowGeometry() const {
 }
 
 void TfrmKeyfold::ApplyWindowGeometry(const TWindowGeometry &Geometry) {
-    const QSize Room = ScreenRoom().expandedTo(minimumSize());
-    const QRect Wanted(Geometry.Left, Geometry.Top,
-                       qBound(minimumWidth(), Geometry.Width, Room.width()),
-                       qBound(minimumHeight(), Geometry.Height, Room.height()));
-    // A position from another desktop that no screen shows would lose the window.
-    bool OnScreen = false;
+    // A geometry from another desktop, or from a hostile file, never puts the window off every
+    // screen or makes it larger than its screen.
+    QList<QRect> Screens;
     for (const QScreen *Screen : QGuiApplication::screens())
-        OnScreen = OnScreen || Screen->availableGeometry().intersects(Wanted);
-    if (OnScreen)
-        move(Wanted.topLeft());
-    resize(Wanted.size());
+        Screens << Screen->availableGeometry();
+    // The frame (known once shown) fits too: the size given to resize is within it.
+    const QSize Frame = frameGeometry().size() - geometry().size();
+    const QRect Fitted =
+        FitToScreens(Geometry.Left, Geometry.Top, qint64(Geometry.Width) + Frame.width(),
+                     qint64(Geometry.Height) + Frame.height(), Screens,
+                     screen()->availableGeometry(), pos(), minimumSize() + Frame);
+    move(Fitted.topLeft());
+    resize(Fitted.size() - Frame);
     layout()->activate();
     const int Total = Splitter1->height() - Splitter1->handleWidth();
     const int Tree = qBound(tvMain->minimumHeight(), Geometry.TreeHeight,

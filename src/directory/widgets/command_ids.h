@@ -17,16 +17,12 @@
     X(aGroupAdd)                                                                                   \
     X(aGroupDelete)                                                                                \
     X(aGroupRootAdd)                                                                               \
-    X(aInfoEnable)                                                                                 \
-    X(aInfoDisable)                                                                                \
     X(aMaximize)                                                                                   \
-    X(aInfoUpdate)                                                                                 \
     X(aChangePassword)                                                                             \
     X(aOpenLink)                                                                                   \
     X(aLoginCopy)                                                                                  \
     X(aPasswordCopy)                                                                               \
     X(aPasswordGenerate)                                                                           \
-    X(aLoad)                                                                                       \
     X(aMinimize)                                                                                   \
     X(aGroupEdit)                                                                                  \
     X(aRecordEdit)                                                                                 \

@@ -208,7 +208,7 @@ void TFileSession::ReadFailed(TLoadOutcome Outcome) {
 
 TLoadOutcome TFileSession::ReadFile(const QString &Password, TDirectoryModel &Into,
                                     bool ApplyGeometry) {
-    FSaveCache.Clear();
+    // The save cache keeps the last directory written or read until this read succeeds.
     // Taken before the read: a write that lands in between is seen as a change, never missed.
     const TFileIdentity Identity = TFileIdentity::Of(FFileName);
     TLoadResult Result;
@@ -225,6 +225,8 @@ TLoadOutcome TFileSession::ReadFile(const QString &Password, TDirectoryModel &In
     FHost.DirectoryLoaded();
     // Open only now that the whole tree is read, so a half-read tree is never saved.
     BecomeOpen(FFileName, std::move(Result.Key), Password, Identity);
+    // The first save builds on what was read, as every later one builds on the save before.
+    FSaveCache.Seed(FModel, FHost.WindowGeometry());
     ShowFileStatus();
     return TLoadOutcome::Loaded;
 }
@@ -237,12 +239,32 @@ void TFileSession::Load() {
         CloseFile();
         return;
     }
-    const TLoadOutcome Outcome = ReadFile(*Typed, FModel, true);
+    TLoadOutcome Outcome;
+    try {
+        Outcome = ReadFile(*Typed, FModel, true);
+    } catch (const EKeyfoldError &) {
+        if (!RestoredFromCopy(*Typed))
+            throw;
+        Outcome = ReadFile(*Typed, FModel, true);
+    }
+    if (Outcome != TLoadOutcome::Loaded && Outcome != TLoadOutcome::Unreadable &&
+        RestoredFromCopy(*Typed))
+        Outcome = ReadFile(*Typed, FModel, true);
     if (Outcome != TLoadOutcome::Loaded)
         return ReadFailed(Outcome);
     // The settings come last: a settings file that cannot be written must not leave a
     // directory that looks open but whose changes would never be saved.
     FHost.RememberLastFile(FFileName);
+}
+
+bool TFileSession::RestoredFromCopy(const QString &Password) {
+    const std::optional<TRestorableCopy> Copy = FindRestorableCopy(FFileName, Password);
+    if (!Copy || !FDialogs.AskYesNo(QStringLiteral("Внимание!"), RestoreQuestion(FFileName, *Copy))
+                      .value_or(false))
+        return false;
+    FModel.Clear();
+    RestoreFromCopy(FFileName, Copy->Path);
+    return true;
 }
 
 void TFileSession::Reload() {
@@ -361,8 +383,9 @@ bool TFileSession::AskOverwriteDamaged() {
     const TFileIdentity Seen = FShared.OnDisk();
     const std::optional<bool> Answer = AskAboutChange(QStringLiteral(
         "Файл %1 изменён другой программой и не читается.\n\nДа — записать в него каталог из "
-        "окна (с вашим последним изменением).\nНет — оставить файл как есть; окно будет только "
-        "для чтения, пока файл не станет читаться, а последнее изменение не будет сохранено."));
+        "окна (с вашим последним изменением).\nНет — оставить файл как есть; последнее "
+        "изменение будет отменено, а окно будет только для чтения, пока файл не станет "
+        "читаться."));
     if (!Answer)
         throw EInOutError(QStringLiteral("Файл %1 не читается; изменения не сохранены")
                               .arg(FFileName)
@@ -372,11 +395,29 @@ bool TFileSession::AskOverwriteDamaged() {
         return true;
     }
     FShared.KeepDamaged();
+    ShowLastWritten();
     FHost.SetDirectoryReadOnly(true);
     FHost.SetStatusText(QStringLiteral("Файл %1 не читается; окно только для чтения, изменения "
                                        "не сохранены")
                             .arg(FFileName));
     return false;
+}
+
+void TFileSession::ShowLastWritten() {
+    const std::string Text = FSaveCache.LastText();
+    if (Text.empty())
+        return;
+    const QStringList Selected = FHost.SelectedPath();
+    TDirectoryModel Written;
+    try {
+        ReadDocumentBytes(Text, Written);
+    } catch (const std::exception &) {
+        return; // never expected of a text this program built: the window stays as it is
+    }
+    ReleaseElsewhere(FModel.TakeOver(Written));
+    FSaveCache.Seed(FModel, FHost.WindowGeometry());
+    FHost.DirectoryLoaded();
+    FHost.SelectPath(Selected);
 }
 
 bool TFileSession::Save() {

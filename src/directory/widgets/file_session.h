@@ -100,6 +100,9 @@ private:
     // Reads FFileName with Password into Into; on success the file is open (ReadAside: Into
     // replaces the shown directory only now). Reports nothing.
     TLoadOutcome ReadFile(const QString &Password, TDirectoryModel &Into, bool ApplyGeometry);
+    // The file did not open with Password: offers a complete copy of its newest content left
+    // beside it, and restores the file from it when the user agrees (true; the model empty).
+    bool RestoredFromCopy(const QString &Password);
     // The error boxes of a failed read; the file is closed.
     void ReadFailed(TLoadOutcome Outcome);
     // Reads the file again after another program changed it, keeping the selected node; a
@@ -114,6 +117,9 @@ private:
     // The file on disk is another program's damaged change: true to write over it; false
     // (the window turns read-only) to keep it.
     bool AskOverwriteDamaged();
+    // The directory as this session last wrote or read it, in place of the shown one (whose
+    // last changes did not reach the file).
+    void ShowLastWritten();
     // The Yes/No question about another program's change, with the file's name for %1.
     std::optional<bool> AskAboutChange(const QString &Text);
     // Waits for another program's lock with the event loop running.
