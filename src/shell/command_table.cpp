@@ -91,6 +91,10 @@ void CreateCommands(TCommandList &alMain, const TImageList &ilMain) {
         const QString Hint = Entry.Hint ? QString::fromUtf8(Entry.Hint) : QString();
         Command->setToolTip(Hint.isEmpty() ? Command->text() : Hint);
         Command->setStatusTip(Hint);
+        // A caption that is the command's own name is no word for a screen reader: its
+        // buttons go by the hint instead.
+        if (Command->text() == Command->objectName() && !Hint.isEmpty())
+            Command->setIconText(Hint);
         Command->setShortcuts(QKeySequence::listFromString(QLatin1String(Entry.Shortcut)));
         Command->setShortcutContext(Qt::WindowShortcut);
         if (Entry.Image >= 0)

@@ -1,3 +1,4 @@
+#include "app_font.h"
 #include "editing/widgets/gen_pas.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -82,6 +83,7 @@ class TestGenPassword : public QObject {
     Q_OBJECT
 private slots:
     void opensWithItsControlsAndDefaults() {
+        const TAppFont Drawn(8); // the pixels it was drawn in
         TdlgGenPassword D;
         QCOMPARE(D.objectName(), QString("dlgGenPassword"));
         QCOMPARE(D.windowTitle(), QString("Генерация пароля"));
@@ -106,8 +108,10 @@ private slots:
         QCOMPARE(Count->maximum(), 100);
         QCOMPARE(Child<QSpinBox>(&D, "seSize")->minimum(), 0);
         QCOMPARE(Child<QSpinBox>(&D, "seSize")->maximum(), 1024);
-        QVERIFY(Child<QListWidget>(&D, "lbList")->font().fixedPitch() ||
-                QFontInfo(Child<QListWidget>(&D, "lbList")->font()).fixedPitch());
+        // Monospaced by what it draws: some monospace fonts do not call themselves fixed-pitch.
+        const QFontMetrics Mono(Child<QListWidget>(&D, "lbList")->font());
+        for (const QString Glyph : {"W", "m", "0", "%", "."})
+            QCOMPARE(Mono.horizontalAdvance(Glyph), Mono.horizontalAdvance(QStringLiteral("i")));
         CheckOpenedState(&D);
     }
 

@@ -318,7 +318,7 @@ private slots:
         QVERIFY(G.Window->Tree()->isExpanded(Outer2) && G.Window->Tree()->isExpanded(Inner2));
         QVERIFY(!G.Window->Tree()->isExpanded(G.Window->Model().index(0, 0, Inner2)));
         QCOMPARE(G.Window->size(), QSize(420, 520));
-        QCOMPARE(G.Window->Tree()->height(), 200);
+        QCOMPARE(TreePlace(*G.Window), 200);
         // Stored sizes under the minimums come back raised to them.
         WriteSealedFile(File, QStringLiteral("abcd"),
                         "<Keyfold>\r\n\t<Form Left=\"5\" Top=\"5\" Width=\"100\" Height=\"90\" "
@@ -326,7 +326,7 @@ private slots:
         G.OpenFile(File, QStringLiteral("abcd"));
         QVERIFY(G.Session().FileOpen());
         QCOMPARE(G.Window->size(), QSize(350, 380));
-        QCOMPARE(G.Window->Tree()->height(), 100);
+        QCOMPARE(TreePlace(*G.Window), 100);
     }
 
     void SaveFailureKeepsFileAndSession() {

@@ -72,7 +72,7 @@ private slots:
              W.findChild<QWidget *>(QStringLiteral("Panel1"))->findChildren<QLabel *>())
             Captions << Label->text();
         QCOMPARE(Captions, QStringList({"   Группы ", "   Записи "}));
-        QCOMPARE(W.Tree()->height(), 150);
+        QCOMPARE(TreePlace(W), 150); // the welcome view's while no file is open
     }
 
     // A stored geometry far beyond the screen (a hostile file) gives a window on the screen
@@ -177,7 +177,7 @@ private slots:
                  QStringList({"aRecordAdd", "aRecordDelete", "-", "aGroupAdd", "aGroupDelete",
                               "aGroupRootAdd", "-", "aUndo", "aRedo"}));
         QCOMPARE(Names(W.TrayMenu()->actions()),
-                 QStringList({"aAbout", "aMaximize", "aSettings", "aExit"}));
+                 QStringList({"aAbout", "aMaximize", "aSettings", "aLockNow", "aExit"}));
         auto *Button = qobject_cast<QToolButton *>(
             W.MainToolBar()->widgetForAction(W.Command(TCommandId::aNew)));
         QCOMPARE(Button->toolTip(), QStringLiteral("Новый файл"));

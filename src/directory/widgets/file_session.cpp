@@ -169,10 +169,25 @@ void TFileSession::aOpenExecute() {
     if (!FHost.LeaveRecordEdit())
         return;
     const std::optional<QString> File = FDialogs.OpenFileName();
-    if (!File)
+    if (File)
+        OpenChosen(*File);
+}
+
+void TFileSession::OpenFile(const QString &File) {
+    if (FileOpen() && QFileInfo(File) == QFileInfo(FFileName))
+        return; // open already
+    if (!FHost.LeaveRecordEdit())
         return;
+    if (!QFileInfo(File).isFile()) {
+        FDialogs.ErrorBox(ErrorCaption, QStringLiteral("Файл %1 не найден").arg(File));
+        return;
+    }
+    OpenChosen(File);
+}
+
+void TFileSession::OpenChosen(const QString &File) {
     CloseFile();
-    FFileName = *File;
+    FFileName = File;
     const auto EnableWhenOpen = [this] {
         if (FileOpen())
             FHost.SetNodeToolBarsEnabled(true);
@@ -228,7 +243,8 @@ TLoadOutcome TFileSession::ReadFile(const QString &Password, TDirectoryModel &In
 
 void TFileSession::Load() {
     FSaveCache.Clear();
-    const std::optional<QString> Typed = FDialogs.AskPassword(QStringLiteral("Введите пароль:"));
+    const std::optional<QString> Typed =
+        FDialogs.AskFilePassword(QStringLiteral("Введите пароль:"), FFileName);
     if (!Typed) {
         CloseFile();
         return;
@@ -271,8 +287,8 @@ void TFileSession::Reload() {
         Outcome = ReadFile(FFilePassword, Aside, false);
         if (Outcome == TLoadOutcome::WrongPassword || Outcome == TLoadOutcome::NotSealed) {
             // Another program changed the master password.
-            const std::optional<QString> Typed =
-                FDialogs.AskPassword(QStringLiteral("Пароль изменён. Введите пароль:"));
+            const std::optional<QString> Typed = FDialogs.AskFilePassword(
+                QStringLiteral("Пароль изменён. Введите пароль:"), FFileName);
             if (!Typed)
                 return CloseFile();
             Aside.Clear();

@@ -70,6 +70,10 @@ public:
     // clears the file name and asks nothing.
     void OpenAtStart(const QString &LastFile);
 
+    // Opens File as Open does after its dialog (a recent file, a file named at start or by a
+    // second start): nothing when File is the open file; an error box when it is no file.
+    void OpenFile(const QString &File);
+
     void aNewExecute();
     // New's questions and its empty file, written and open, without its first group: true
     // when the file is open (an import fills it), false when nothing was made.
@@ -90,6 +94,8 @@ public:
     const TFileWatch &Watch() const { return FShared.Watch(); }
 
 private:
+    // Open's road after its dialog: closes the open file and loads File.
+    void OpenChosen(const QString &File);
     // The one step New and Load end with: the file is open with Key and Password, as it was
     // (Identity) when it was read or written.
     void BecomeOpen(const QString &FileName, TSealKey Key, const QString &Password,

@@ -148,6 +148,7 @@ void TRecordPanel::CreateControls() {
 
     mComment = new QPlainTextEdit(pnlInfo);
     mComment->setObjectName("mComment");
+    mComment->setAccessibleName(QStringLiteral("Комментарий"));
     mComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mComment->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mComment->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -161,6 +162,7 @@ void TRecordPanel::CreateControls() {
     auto ShowCommand = [this, OpenLink] {
         tbbOpenLink->setIcon(OpenLink->icon());
         tbbOpenLink->setToolTip(OpenLink->toolTip());
+        tbbOpenLink->setAccessibleName(OpenLink->toolTip());
     };
     ShowCommand();
     connect(OpenLink, &QAction::changed, tbbOpenLink, ShowCommand);
@@ -174,6 +176,9 @@ void TRecordPanel::CreateControls() {
     tbbShowPassword->setObjectName("tbbShowPassword");
     tbbShowPassword->setCheckable(true);
     tbbShowPassword->setToolTip("Показать/скрыть пароль");
+    tbbShowPassword->setAccessibleName(QStringLiteral("Показать пароль"));
+    tbbShowPassword->setAccessibleDescription(
+        QStringLiteral("Показать пароль буквами или скрыть его за знаками #"));
     tbPassword =
         MakeToolbar(pnlInfo, "tbPassword",
                     {CommandButton(Command(TCommandId::aPasswordCopy)),
