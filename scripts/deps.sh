@@ -8,7 +8,11 @@ PKGS="cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libq
 # Qt's Russian texts; the manual page and AppStream tools of the build and its install test.
 PKGS="$PKGS qt6-translations-l10n help2man man-db appstream"
 # The judges of the exchange files in the tests: KeePassXC's keepassxc-cli and xmllint.
-PKGS="$PKGS keepassxc libxml2-utils"
+PKGS="$PKGS keepassxc"
+# The install test's look at the file type: the MIME database, xdg-mime and gio behind it.
+PKGS="$PKGS shared-mime-info xdg-utils libglib2.0-bin libxml2-utils"
+# The screen-reader check: the accessibility bus and its Python client.
+PKGS="$PKGS at-spi2-core python3-pyatspi"
 # "deps.sh package": also what checks the Debian package.
 [ "${1:-}" = package ] && PKGS="$PKGS lintian"
 missing=""

@@ -199,8 +199,7 @@ int RunCli(const QStringList &Words) {
     } catch (const EFileBusy &Error) {
         PrintErr(ExceptionMessage(Error) + QLatin1Char('\n'));
     } catch (const EInOutError &Error) {
-        PrintErr(QStringLiteral("Не удалось записать файл: ") + ExceptionMessage(Error) +
-                 QLatin1Char('\n'));
+        PrintErr(ExceptionMessage(Error) + QLatin1Char('\n')); // it names the file and the cause
     } catch (const ETooLargeError &Error) {
         PrintErr(ExceptionMessage(Error) + QLatin1Char('\n'));
     } catch (const EKeyfoldError &Error) {

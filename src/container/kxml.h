@@ -69,7 +69,8 @@ public:
     // as it is: its Windows-1251 bytes for version 1, UTF-8 for version 2 (SealVersion tells).
     // A version-2 header out of bounds raises EProtectionError; a header cut short EReadError.
     TUnsealResult Unseal(std::string_view Password);
-    // The same; when unsealed, Key receives the key that seals this file again.
+    // The same; when unsealed, Key receives the key that seals this file again. A version-2
+    // key already in Key with the file's salt and cost is used as it is, derived no more.
     TUnsealResult Unseal(std::string_view Password, TSealKey &Key);
     // 1 or 2 for a sealed file of that version (a version byte of 0 is read as 1), the byte
     // itself when 3 or greater; 0 when Data is not sealed.

@@ -63,19 +63,33 @@ std::string SealStrong(std::string_view C, const TSealKey &Key) {
     return File;
 }
 
+namespace {
+// A key derived with the header's salt and cost: the file opens with it, no derivation needed.
+bool KeyFits(const TSealKey &Key, const TStrongHeader &Header) {
+    return Key.Version() == 2 && Key.Cost() == Header.Cost && Key.Salt() == Header.Salt;
+}
+} // namespace
+
 std::optional<std::string> UnsealStrong(std::string_view File, std::string_view Password,
                                         TSealKey &Key) {
     const TStrongHeader Header = ReadStrongHeader(File);
     if (File.size() < StrongHeaderSize + StrongTagSize)
         return std::nullopt;
-    TSealKey Derived = TSealKey::Strong(Password, Header.Cost, Header.Salt);
     const std::string_view Sealed = File.substr(StrongHeaderSize);
     std::string C(Sealed.size() - StrongTagSize, '\0');
     unsigned long long Opened = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char *>(C.data()),
-                                                   &Opened, nullptr, Unsigned(Sealed),
-                                                   Sealed.size(), Unsigned(File), StrongHeaderSize,
-                                                   Header.Nonce.data(), Derived.Bytes()) != 0)
+    const auto Open = [&](const TSealKey &With) {
+        return crypto_aead_xchacha20poly1305_ietf_decrypt(
+                   reinterpret_cast<unsigned char *>(C.data()), &Opened, nullptr, Unsigned(Sealed),
+                   Sealed.size(), Unsigned(File), StrongHeaderSize, Header.Nonce.data(),
+                   With.Bytes()) == 0;
+    };
+    if (KeyFits(Key, Header) && Open(Key)) {
+        C.resize(Opened);
+        return C;
+    }
+    TSealKey Derived = TSealKey::Strong(Password, Header.Cost, Header.Salt);
+    if (!Open(Derived))
         return std::nullopt;
     C.resize(Opened);
     Key = std::move(Derived);

@@ -1,6 +1,12 @@
 #include "directory/directory_file.h"
+#include "container/file_io.h"
+#include "container/strong_seal.h"
 #include "directory/document_encoding.h"
+#include "directory/file_guard.h"
+#include "directory/write_lock.h"
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <new>
 
 namespace {
@@ -28,11 +34,13 @@ TLoadOutcome Outcome(TUnsealResult Result) {
 namespace {
 
 TLoadResult Load(const QString &FileName, const QString &Password, TDirectoryModel &Model,
-                 IProgress *Progress) {
+                 IProgress *Progress, const TSealKey *Known) {
     kXMLReader Reader;
     if (!Reader.Create(LocalPath(FileName)))
         return {TLoadOutcome::Unreadable, std::nullopt, {}};
     TLoadResult Result;
+    if (Known)
+        Result.Key = *Known;
     Result.Outcome = Outcome(
         Reader.Unseal(PasswordBytes(Password, Reader.SealVersion() == 2 ? 2 : 1), Result.Key));
     if (Result.Outcome != TLoadOutcome::Loaded)
@@ -45,11 +53,27 @@ TLoadResult Load(const QString &FileName, const QString &Password, TDirectoryMod
 } // namespace
 
 TLoadResult LoadDirectory(const QString &FileName, const QString &Password, TDirectoryModel &Model,
-                          IProgress *Progress) {
+                          IProgress *Progress, const TSealKey *Known) {
     try {
-        return Load(FileName, Password, Model, Progress);
+        return Load(FileName, Password, Model, Progress, Known);
     } catch (const std::bad_alloc &) {
         throw ETooLargeError(); // what was read is released on the way out
+    }
+}
+
+bool NeedsNewKey(const QString &FileName, const TSealKey &Key) {
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray Head = File.read(qint64(StrongHeaderSize));
+    if (Head.size() < 5 || !Head.startsWith("kxml") || Head[4] != 2)
+        return false;
+    try {
+        const TStrongHeader Header =
+            ReadStrongHeader(std::string_view(Head.data(), size_t(Head.size())));
+        return Key.Version() != 2 || !(Key.Cost() == Header.Cost) || Key.Salt() != Header.Salt;
+    } catch (const EKeyfoldError &) {
+        return false; // refused by the load itself, at once
     }
 }
 
@@ -115,4 +139,49 @@ std::string PasswordBytes(const QString &Password, int Format) {
 TSealKey NewSealKey(const QString &Password, int Format) {
     return Format == 2 ? TSealKey::Strong(PasswordBytes(Password, 2))
                        : TSealKey::Compatible(PasswordBytes(Password, 1));
+}
+
+std::optional<TRestorableCopy> FindRestorableCopy(const QString &FileName,
+                                                  const QString &Password) {
+    for (const std::string &Path : SavedCopiesOf(LocalPath(FileName))) {
+        const QString Copy = QFile::decodeName(Path.c_str());
+        TDirectoryModel Scratch;
+        try {
+            if (LoadDirectory(Copy, Password, Scratch).Outcome != TLoadOutcome::Loaded)
+                continue;
+        } catch (const EKeyfoldError &) {
+            continue;
+        }
+        return TRestorableCopy{Copy, QFileInfo(Copy).lastModified()};
+    }
+    return std::nullopt;
+}
+
+void RestoreFromCopy(const QString &FileName, const QString &CopyPath) {
+    TFileLock Lock(FileName);
+    LockForWrite(Lock, FileName);
+    RestoreFromCopy(LocalPath(FileName), LocalPath(CopyPath));
+}
+
+namespace {
+QString CopyDescription(const QString &FileName, const TRestorableCopy &Copy) {
+    return QStringLiteral("Файл %1 не открывается: похоже, его запись не завершилась. Рядом с "
+                          "ним лежит полная копия его нового содержимого, %2, записанная %3, "
+                          "и она открывается этим паролем.")
+        .arg(FileName, Copy.Path,
+             QLocale(QLocale::Russian).toString(Copy.Saved, "d MMMM yyyy, HH:mm:ss"));
+}
+} // namespace
+
+QString RestoreQuestion(const QString &FileName, const TRestorableCopy &Copy) {
+    return CopyDescription(FileName, Copy) +
+           QStringLiteral("\n\nДа — восстановить файл из этой копии и открыть его.\nНет — не "
+                          "трогать ни файл, ни копию.");
+}
+
+QString RestoreNote(const QString &FileName, const TRestorableCopy &Copy) {
+    return CopyDescription(FileName, Copy) +
+           QStringLiteral("\nЧтобы восстановить файл, откройте его в окне Keyfold или "
+                          "выполните: cp -- '%1' '%2'")
+               .arg(Copy.Path, FileName);
 }

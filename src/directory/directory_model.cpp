@@ -208,6 +208,71 @@ void TDirectoryModel::Remove(TDirNode *Leaf) {
     endRemoveRows();
 }
 
+namespace {
+int SubtreeSize(const TDirNode &Node) {
+    int Count = 1;
+    VisitSubtree(Node, [&Count](const TDirNode &) { ++Count; });
+    return Count;
+}
+} // namespace
+
+std::unique_ptr<TDirNode> TDirectoryModel::TakeNode(const QModelIndex &Index) {
+    TDirNode *N = Node(Index);
+    if (!N)
+        return nullptr;
+    TDirNode *Parent = N->Parent;
+    const int Row = N->Row;
+    beginRemoveRows(IndexOf(Parent), Row, Row);
+    std::unique_ptr<TDirNode> Taken = std::move(Parent->Children[Row]);
+    Parent->Children.erase(Parent->Children.begin() + Row);
+    Renumber(Parent, Row);
+    FNodeCount -= SubtreeSize(*Taken);
+    Taken->Parent = nullptr;
+    endRemoveRows();
+    return Taken;
+}
+
+QModelIndex TDirectoryModel::InsertNode(const QModelIndex &Parent, int Row,
+                                        std::unique_ptr<TDirNode> Child) {
+    TDirNode *Into = Parent.isValid() ? Node(Parent) : FRoot.get();
+    if (!Into || Into->IsRecord() || !Child)
+        return {};
+    Row = std::clamp(Row, 0, static_cast<int>(Into->Children.size()));
+    TDirNode *Added = Child.get();
+    beginInsertRows(IndexOf(Into), Row, Row);
+    Child->Parent = Into;
+    FNodeCount += SubtreeSize(*Child);
+    Into->Children.insert(Into->Children.begin() + Row, std::move(Child));
+    Renumber(Into, Row);
+    endInsertRows();
+    return IndexOf(Added);
+}
+
+QModelIndex TDirectoryModel::PlaceNode(const QModelIndex &Index, const QModelIndex &Parent,
+                                       int Row) {
+    TDirNode *Moved = Node(Index);
+    TDirNode *Into = Parent.isValid() ? Node(Parent) : FRoot.get();
+    if (!Moved || !Into || Into->IsRecord() || IsSelfOrAncestor(Moved, Into))
+        return {};
+    TDirNode *From = Moved->Parent;
+    const int Old = Moved->Row;
+    const int Count = static_cast<int>(Into->Children.size()) - (From == Into ? 1 : 0);
+    Row = std::clamp(Row, 0, Count);
+    if (From == Into && Row == Old)
+        return Index;
+    // beginMoveRows counts the destination before the source row is taken out.
+    const int Destination = From == Into && Row > Old ? Row + 1 : Row;
+    beginMoveRows(IndexOf(From), Old, Old, IndexOf(Into), Destination);
+    std::unique_ptr<TDirNode> Taken = std::move(From->Children[Old]);
+    From->Children.erase(From->Children.begin() + Old);
+    Renumber(From, Old);
+    Taken->Parent = Into;
+    Into->Children.insert(Into->Children.begin() + Row, std::move(Taken));
+    Renumber(Into, Row);
+    endMoveRows();
+    return IndexOf(Moved);
+}
+
 void TDirectoryModel::Clear() {
     beginResetModel();
     FRoot->Children.clear();
@@ -371,10 +436,11 @@ bool TDirectoryModel::setData(const QModelIndex &index, const QVariant &value, i
     if (role != Qt::EditRole || !value.canConvert<QString>())
         return false;
     const QString Text = value.toString();
+    const QString OldText = N->Text;
     if (N->IsRecord())
         N->Record->Title = Text;
     SetNodeText(index, Text);
-    emit NodeRenamed(IndexOf(N));
+    emit NodeRenamed(IndexOf(N), OldText);
     return true;
 }
 

@@ -94,6 +94,14 @@ public:
     bool DeleteGroup(const QModelIndex &Index);
     // Removes every node and releases every record.
     void Clear();
+    // Undo and redo keep the nodes themselves: TakeNode removes a node with its subtree and
+    // hands it over (records and all); InsertNode puts such a node back under Parent (invalid:
+    // the top level) at Row (clamped to the level); PlaceNode moves a node to Parent at Row,
+    // its groups' expanded states left as they are. None of them sorts.
+    std::unique_ptr<TDirNode> TakeNode(const QModelIndex &Index);
+    QModelIndex InsertNode(const QModelIndex &Parent, int Row, std::unique_ptr<TDirNode> Node);
+    QModelIndex PlaceNode(const QModelIndex &Index, const QModelIndex &Parent, int Row);
+
     // Removes every node as Clear does and hands the nodes over to be released elsewhere
     // (a large tree on another thread, while the next one is read).
     std::vector<std::unique_ptr<TDirNode>> TakeNodes();
@@ -144,7 +152,7 @@ public:
 
 signals:
     // The user renamed a node in place (setData); Index is its place after any re-sort.
-    void NodeRenamed(const QModelIndex &Index);
+    void NodeRenamed(const QModelIndex &Index, const QString &OldText);
     // A drop moved a node; Index is its new place.
     void NodeMoved(const QModelIndex &Index);
 

@@ -1,4 +1,5 @@
 #include "shell/about.h"
+#include "editing/widgets/drawn_scale.h"
 #include "editing/widgets/fit_text.h"
 #include "shell/image_list.h"
 #include "shell/service.h"
@@ -35,10 +36,8 @@ TAboutBox::TAboutBox(QWidget *Owner, const TVersionRecord &Record)
     setWindowTitle(QStringLiteral("About"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(294, 183);
-    QFont Font = font(); // the layout is fixed in pixels, and so is its font
-    Font.setPixelSize(11);
-    setFont(Font);
+    setFixedSize(294, 183); // drawn for the 8-point font, grown below for the desktop's
+    const TDrawnScale Scale(font());
 
     auto *Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -54,7 +53,7 @@ TAboutBox::TAboutBox(QWidget *Owner, const TVersionRecord &Record)
     ProductName = Label(Panel1, "ProductName", QStringLiteral("ProductName"), 72, 8);
     QFont Bold = ProductName->font();
     Bold.setBold(true);
-    Bold.setPixelSize(13);
+    Bold.setPixelSize(Scale(13));
     ProductName->setFont(Bold);
     QPalette Navy = ProductName->palette();
     Navy.setColor(QPalette::WindowText, QColor(0, 0, 0x80));
@@ -91,6 +90,9 @@ TAboutBox::TAboutBox(QWidget *Owner, const TVersionRecord &Record)
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 
+    Scale.Apply(this);
+    Label1->adjustSize();
+    Author->move(qMax(Scale(112), Label1->geometry().right() + 5), Author->y());
     FormCreate();
     if (QScreen *S = screen())
         move(S->availableGeometry().center() - rect().center());

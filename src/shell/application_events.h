@@ -1,7 +1,9 @@
 #pragma once
 // Application-wide events of the main window:
-// - its command shortcuts win over the focused control: a line edit or memo that would take
-//   Ctrl+X or Ctrl+A as Cut or Select all lets the enabled command have the key instead;
+// - its command shortcuts win over the focused control, except the text keys (Ctrl+X, C, V,
+//   A, Z, Ctrl+Shift+Z, Ctrl+Y) in an editable text field: there they cut, copy, paste,
+//   select all, undo and redo the field's text; elsewhere Ctrl+X still exits and Ctrl+A
+//   still opens the About box;
 // - the application's hint (status tips of toolbar buttons, menu items and widgets) is
 //   reported as it changes, the empty hint included.
 #include "directory/widgets/command.h"
@@ -21,6 +23,11 @@ signals:
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+public:
+    // True when Key typed into Widget is one of the text keys and Widget is a text field the
+    // user can type into (not read-only).
+    static bool IsFieldTextKey(const QWidget *Widget, QKeyCombination Key);
 
 private:
     bool IsCommandShortcut(QObject *Watched, QEvent *Event) const;

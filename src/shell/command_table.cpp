@@ -24,28 +24,29 @@ const TCommandEntry Commands[] = {
     {TCommandId::aRecordDelete, "tree", "Удалить запись", "Удалить запись", "", 16, false},
     {TCommandId::aRecordAdd, "tree", "Добавить запись", "Добавить запись", "", 14, false},
     {TCommandId::aSave, "file", "Сохранить файл", "Сохранить файл", "Ctrl+S", 9, true},
-    {TCommandId::aGroupAdd, "tree", "Добавить группу", "Добавить группу", "", 14, false},
+    {TCommandId::aGroupAdd, "tree", "Добавить группу", "Добавить группу", "Ctrl+Shift+N", 14, false},
     {TCommandId::aGroupDelete, "tree", "Удалить группу", "Удалить группу", "", 16, false},
     {TCommandId::aGroupRootAdd, "tree", "Добавить группу в корень", "Добавить группу в корень", "", 14, false},
-    {TCommandId::aInfoEnable, "info", "aInfoEnable", nullptr, "", -1, true},
-    {TCommandId::aInfoDisable, "info", "aInfoDisable", nullptr, "", -1, true},
     {TCommandId::aMaximize, "file", "Развернуть", nullptr, "", 19, true},
-    {TCommandId::aInfoUpdate, "info", "aInfoUpdate", nullptr, "", -1, true},
     {TCommandId::aChangePassword, "file", "Сменить пароль файла", "Сменить пароль файла", "Ctrl+P", 10, false},
     {TCommandId::aOpenLink, "info", "aOpenLink", "Открыть ссылку в браузере", "", 13, true},
     {TCommandId::aLoginCopy, "info", "Скопировать логин в буфер обмена", "Скопировать логин в буфер обмена", "", 0, true},
     {TCommandId::aPasswordCopy, "info", "Скопировать пароль в буфер обмена", "Скопировать пароль в буфер обмена", "", 0, true},
     {TCommandId::aPasswordGenerate, "info", "aPasswordGenerate", "Сгенерировать новый пароль", "Ctrl+G", 2, true},
-    {TCommandId::aLoad, "file", "aLoad", nullptr, "", -1, true},
     {TCommandId::aMinimize, "file", "Свернуть в трей", "Свернуть в трей", "", 20, true},
     {TCommandId::aGroupEdit, "tree", "Переименовать группу", "Переименовать группу", "", 21, false},
     {TCommandId::aRecordEdit, "tree", "Редактировать запись", "Редактировать запись", "", 21, false},
     {TCommandId::aRecordEditConfirm, "tree", "Сохранить изменения", "Сохранить изменения", "", 22, false},
     {TCommandId::aRecordEditCancel, "tree", "Отмена изменений", "Отмена изменений", "", 23, false},
-    {TCommandId::aSettings, "file", "Настройки", "Настройки", "", 8, true},
+    {TCommandId::aSettings, "file", "Настройки", "Настройки", "Ctrl+,", 8, true},
     {TCommandId::aPasswordCheck, "file", "Проверка паролей", "Проверка паролей: слабые и повторяющиеся", "", 15, false},
     {TCommandId::aImport, "file", "Импорт…", "Импортировать пароли из KeePassXC, браузера, CSV или другого файла Keyfold", "", 18, true},
     {TCommandId::aExport, "file", "Экспорт…", "Выгрузить все пароли в файл для другой программы", "", 17, false},
+    {TCommandId::aUndo, "tree", "Отменить", "Отменить последнее изменение", "Ctrl+Z", -1, false},
+    {TCommandId::aRedo, "tree", "Повторить", "Повторить отменённое изменение", "Ctrl+Shift+Z; Ctrl+Y", -1, false},
+    {TCommandId::aLock, "file", "Заблокировать", "Заблокировать сейчас", "Ctrl+L", -1, true},
+    {TCommandId::aRecordDuplicate, "tree", "Копия записи", "Создать копию записи", "Ctrl+K", -1, false},
+    {TCommandId::aRecordRename, "tree", "Переименовать запись", "Переименовать запись", "", 21, false},
 };
 // clang-format on
 
@@ -90,7 +91,11 @@ void CreateCommands(TCommandList &alMain, const TImageList &ilMain) {
         const QString Hint = Entry.Hint ? QString::fromUtf8(Entry.Hint) : QString();
         Command->setToolTip(Hint.isEmpty() ? Command->text() : Hint);
         Command->setStatusTip(Hint);
-        Command->setShortcut(QKeySequence(QLatin1String(Entry.Shortcut)));
+        // A caption that is the command's own name is no word for a screen reader: its
+        // buttons go by the hint instead.
+        if (Command->text() == Command->objectName() && !Hint.isEmpty())
+            Command->setIconText(Hint);
+        Command->setShortcuts(QKeySequence::listFromString(QLatin1String(Entry.Shortcut)));
         Command->setShortcutContext(Qt::WindowShortcut);
         if (Entry.Image >= 0)
             Command->setIcon(ilMain.Icon(Entry.Image));
@@ -123,7 +128,21 @@ void FillRecordToolBar(QToolBar *tbRecord, const TCommandList &alMain) {
 void FillTreeMenu(QMenu *pmTree, const TCommandList &alMain) {
     AddItems(pmTree, alMain,
              {TCommandId::aRecordAdd, TCommandId::aRecordDelete, std::nullopt,
-              TCommandId::aGroupAdd, TCommandId::aGroupDelete, TCommandId::aGroupRootAdd});
+              TCommandId::aGroupAdd, TCommandId::aGroupDelete, TCommandId::aGroupRootAdd,
+              std::nullopt, TCommandId::aUndo, TCommandId::aRedo});
+}
+
+void FillRecordMenu(QMenu *pmRecord, const TCommandList &alMain) {
+    AddItems(pmRecord, alMain,
+             {TCommandId::aRecordEdit, TCommandId::aLoginCopy, TCommandId::aPasswordCopy});
+    QAction *OpenLink = pmRecord->addAction(alMain.Required(TCommandId::aOpenLink)->icon(),
+                                            QStringLiteral("Открыть ссылку в браузере"));
+    OpenLink->setObjectName(QStringLiteral("miOpenLink"));
+    QObject::connect(OpenLink, &QAction::triggered, alMain.Required(TCommandId::aOpenLink),
+                     &QAction::trigger);
+    AddItems(pmRecord, alMain,
+             {TCommandId::aRecordRename, TCommandId::aRecordDuplicate, TCommandId::aRecordDelete,
+              std::nullopt, TCommandId::aUndo, TCommandId::aRedo});
 }
 
 void FillTrayMenu(QMenu *pmTray, const TCommandList &alMain) {

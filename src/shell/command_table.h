@@ -6,9 +6,9 @@
 #include <QMenu>
 #include <QToolBar>
 
-// Adds the commands to alMain in their fixed order, without handlers (after the first 26:
+// Adds the commands to alMain in their fixed order, without handlers (after the first 22:
 // aSettings opens the options dialog, aPasswordCheck the password check, aImport and aExport
-// exchange files with other programs).
+// exchange files with other programs; then undo, redo, lock now, duplicate and rename a record).
 void CreateCommands(TCommandList &alMain, const TImageList &ilMain);
 
 // tbMain: Exit | New, Open, Close | Import, Export | Change password, Password check, About,
@@ -18,7 +18,10 @@ void FillMainToolBar(QToolBar *tbMain, const TCommandList &alMain);
 void FillGroupToolBar(QToolBar *tbGroup, const TCommandList &alMain);
 // tbRecord: label "   Записи ", add, delete, edit, confirm, cancel.
 void FillRecordToolBar(QToolBar *tbRecord, const TCommandList &alMain);
-// pmTree: record add, record delete | group add, group delete, root group add.
+// pmTree: record add, record delete | group add, group delete, root group add | undo, redo.
 void FillTreeMenu(QMenu *pmTree, const TCommandList &alMain);
+// pmRecord, the tree's menu on a record: edit, copy login, copy password, open link (the
+// item miOpenLink, run through aOpenLink), rename, duplicate, delete | undo, redo.
+void FillRecordMenu(QMenu *pmRecord, const TCommandList &alMain);
 // pmTray: About, Restore, Settings, Exit.
 void FillTrayMenu(QMenu *pmTray, const TCommandList &alMain);

@@ -1,5 +1,5 @@
 #include "shell/kmsg.h"
-#include "shell/kfiles.h"
+#include "shell/settings.h"
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -9,7 +9,8 @@
 #include <QProgressDialog>
 
 namespace {
-const QString FileFilter = QStringLiteral("Keyfold Files (*.psw)");
+const QStringList FileFilters = {QStringLiteral("Файлы Keyfold (*.psw)"),
+                                 QStringLiteral("Все файлы (*)")};
 
 // A Yes/No question box that only its two buttons can close.
 class TConfirmMessageBox : public QMessageBox {
@@ -31,8 +32,10 @@ protected:
 };
 
 QFileDialog *CreateFileDialog(QFileDialog::AcceptMode Mode) {
-    auto *Dialog =
-        new QFileDialog(nullptr, QString(), FileDialogFolder(ExeDirectory()), FileFilter);
+    auto *Dialog = new QFileDialog(
+        nullptr, QString(),
+        FileDialogFolder(ReadSetting(QStringLiteral("start"), QStringLiteral("last_file"))));
+    Dialog->setNameFilters(FileFilters);
     Dialog->setAcceptMode(Mode);
     Dialog->setDefaultSuffix(QStringLiteral("psw"));
     Dialog->setFileMode(Mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
@@ -61,9 +64,9 @@ void ErrorBox(const QString &Caption, const QString &Text) {
     Box.exec();
 }
 
-QString FileDialogFolder(const QString &ProgramFolder) {
-    const QFileInfo Info(ProgramFolder);
-    return Info.isDir() && Info.isWritable() ? ProgramFolder : QDir::homePath();
+QString FileDialogFolder(const QString &LastFile) {
+    const QFileInfo Folder(QFileInfo(LastFile).absolutePath());
+    return !LastFile.isEmpty() && Folder.isDir() ? Folder.filePath() : QDir::homePath();
 }
 
 TQtUserDialogs::TQtUserDialogs() : FPasswordDlg(std::make_unique<TPasswordDlg>()) {}
@@ -95,6 +98,11 @@ void TQtUserDialogs::ExceptionBox(const QString &Message) {
 
 std::optional<QString> TQtUserDialogs::AskPassword(const QString &Prompt) {
     return FPasswordDlg->Ask(Prompt);
+}
+
+std::optional<QString> TQtUserDialogs::AskFilePassword(const QString &Prompt,
+                                                       const QString &FileName) {
+    return FPasswordDlg->Ask(Prompt, false, FileName);
 }
 
 std::optional<QString> TQtUserDialogs::AskNewPassword(const QString &Prompt) {

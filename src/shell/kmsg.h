@@ -10,9 +10,9 @@ bool ConfirmBox(const QString &Caption, const QString &Text);
 // Error icon and one OK button.
 void ErrorBox(const QString &Caption, const QString &Text);
 
-// The folder the file dialogs start in: the program's folder, or the user's home folder when
-// the program's folder is not writable (an installed program).
-QString FileDialogFolder(const QString &ProgramFolder);
+// The folder the file dialogs start in: the last file's folder, or the user's home folder
+// when there is no last file or its folder is gone.
+QString FileDialogFolder(const QString &LastFile);
 
 class TQtUserDialogs : public IUserDialogs {
 public:
@@ -24,6 +24,7 @@ public:
     void ErrorBox(const QString &Caption, const QString &Text) override;
     void ExceptionBox(const QString &Message) override;
     std::optional<QString> AskPassword(const QString &Prompt) override;
+    std::optional<QString> AskFilePassword(const QString &Prompt, const QString &FileName) override;
     std::optional<QString> AskNewPassword(const QString &Prompt) override;
     std::optional<QString> SaveFileName() override;
     std::optional<QString> OpenFileName() override;

@@ -10,6 +10,7 @@
 #include "editing/widgets/secret_clipboard.h"
 #include "editing/widgets/tree_commands.h"
 #include "editing/widgets/tree_expansion.h"
+#include "editing/widgets/tree_history.h"
 #include "editing/widgets/tree_keys.h"
 #include "editing/widgets/tree_search.h"
 #include "editing/widgets/tree_selection.h"
@@ -18,18 +19,23 @@
 #include "shell/command_table.h"
 #include "shell/idle_lock.h"
 #include "shell/kfiles.h"
+#include "shell/recent_files.h"
+#include "shell/screen_fit.h"
 #include "shell/service.h"
 #include "shell/settings.h"
 #include "shell/settings_dlg.h"
 #include "shell/status_panel.h"
 #include "shell/tray.h"
 #include "shell/tree_icons.h"
+#include "shell/welcome_view.h"
 #include "shell/whole_toolbar.h"
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -38,6 +44,8 @@ namespace {
 // The window's size and least size at the 8-point font it was drawn for.
 constexpr QSize DrawnSize(350, 438), DrawnMinimum(350, 380);
 constexpr int DrawnTreeHeight = 150;
+// Room kept for the window's frame and title bar, which are unknown before the first show.
+constexpr QSize FrameAllowance(16, 48);
 } // namespace
 
 TfrmKeyfold::TfrmKeyfold(IUserDialogs &Dialogs, QWidget *Parent)
@@ -67,12 +75,18 @@ TfrmKeyfold::TfrmKeyfold(IUserDialogs &Dialogs, QWidget *Parent)
 
 // At a larger font than the window was drawn for, its parts ask for more room: the window's
 // least size grows to hold them all whole, and its first size keeps the tree's height.
+// On a screen with less room than the drawn window (a small screen, a large scale factor) the
+// window takes the room there is, frame and title bar included, down to what its parts need.
 void TfrmKeyfold::FitToContents() {
     layout()->activate();
     const QSize Needed = layout()->totalMinimumSize();
-    setMinimumSize(Needed.expandedTo(DrawnMinimum));
+    const QSize Room = ScreenRoom();
+    setMinimumSize(Needed.expandedTo(DrawnMinimum).boundedTo(Room).expandedTo(Needed));
     const int Others = Needed.height() - tvMain->minimumHeight() + DrawnTreeHeight;
-    resize(QSize(minimumWidth(), qMax(DrawnSize.height(), Others)).expandedTo(DrawnSize));
+    resize(QSize(minimumWidth(), qMax(DrawnSize.height(), Others))
+               .expandedTo(DrawnSize)
+               .boundedTo(Room)
+               .expandedTo(minimumSize()));
     layout()->activate();
     const int Total = Splitter1->height() - Splitter1->handleWidth();
     Splitter1->setSizes({DrawnTreeHeight, qMax(pnlInfo->minimumHeight(), Total - DrawnTreeHeight)});
@@ -96,6 +110,12 @@ void TfrmKeyfold::CreateLayout() {
 
     auto *Main = new TWholeToolBar(QStringLiteral("tbMain"), 0, this);
     FillMainToolBar(Main, alMain);
+    if (auto *Open =
+            qobject_cast<QToolButton *>(Main->widgetForAction(alMain[TCommandId::aOpen]))) {
+        AddRecentFilesMenu(Open, [this](const QString &File) { FSession->OpenFile(File); });
+        Open->setFixedWidth(Open->width() + Open->style()->pixelMetric(
+                                                QStyle::PM_MenuButtonIndicator, nullptr, Open));
+    }
     Main->Fit();
     tbMain = Main;
 
@@ -121,9 +141,17 @@ void TfrmKeyfold::CreateLayout() {
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setHandleWidth(3);
     Splitter1->setChildrenCollapsible(false);
-    tvMain = new QTreeView(Splitter1);
+    stTree = new QStackedWidget(Splitter1);
+    stTree->setObjectName(QStringLiteral("stTree"));
+    tvMain = new QTreeView(stTree);
     tvMain->setObjectName(QStringLiteral("tvMain"));
+    tvMain->setAccessibleName(QStringLiteral("Группы и записи"));
     tvMain->setMinimumHeight(100);
+    FWelcome = new TWelcomeView(
+        alMain, [this](const QString &File) { FSession->OpenFile(File); }, stTree);
+    stTree->addWidget(tvMain);
+    stTree->addWidget(FWelcome);
+    stTree->setCurrentWidget(FWelcome);
     pnlInfo = new QWidget(Splitter1);
     pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
     FSearch = new TTreeSearch(this, tvMain, FModel); // its field stays hidden until Ctrl+F
@@ -144,6 +172,9 @@ void TfrmKeyfold::CreateLayout() {
     pmTree = new QMenu(this);
     pmTree->setObjectName(QStringLiteral("pmTree"));
     FillTreeMenu(pmTree, alMain);
+    pmRecord = new QMenu(this);
+    pmRecord->setObjectName(QStringLiteral("pmRecord"));
+    FillRecordMenu(pmRecord, alMain);
     pmTray = new QMenu(this);
     pmTray->setObjectName(QStringLiteral("pmTray"));
     FillTrayMenu(pmTray, alMain);
@@ -167,13 +198,20 @@ void TfrmKeyfold::WireTree() {
 }
 
 void TfrmKeyfold::WireEditing() {
-    FTreeCommands = new TTreeCommands(alMain, tvMain, FModel, FDialogs, pmTree);
+    FTreeCommands = new TTreeCommands(alMain, tvMain, FModel, FDialogs, pmTree, pmRecord);
+    connect(FTreeCommands, &TTreeCommands::StatusText, pnlStatus, &QLabel::setText);
     FRecordPanel = new TRecordPanel(alMain, pnlInfo, tvMain, FModel, {tbMain, tbGroup},
                                     [](const QString &Link) { ShellOpen(Link, "open"); });
+    FTreeCommands->SetRecordPanel(FRecordPanel);
     FRecordPanel->tbbShowPassword->setIcon(ilMain.Icon(12));
     connect(FRecordPanel, &TRecordPanel::StatusText, pnlStatus, &QLabel::setText);
-    new TTreeKeys(alMain, tvMain, FModel);
-    new TRecordEditKeys(alMain, *FRecordPanel, tvMain);
+    connect(FRecordPanel, &TRecordPanel::RecordConfirmed, FTreeCommands->History(),
+            [this](const QModelIndex &Node, const TPasswordRecord &Before) {
+                FTreeCommands->History()->RecordChanged(Node, Before);
+            });
+    auto *Keys = new TTreeKeys(alMain, tvMain, FModel);
+    Keys->OnContextMenu = [this] { FTreeCommands->ContextMenuAtSelection(); };
+    new TRecordEditKeys(alMain, *FRecordPanel, tvMain, &FDialogs);
     FExchangeDialogs = std::make_unique<TQtExchangeDialogs>();
     FExchange = new TExchangeCommands(alMain, tvMain, FModel, *FSession, FDialogs,
                                       *FExchangeDialogs, [this] { return WindowGeometry(); });
@@ -199,6 +237,7 @@ void TfrmKeyfold::WireSafety() {
     connect(FIdleLock, &TIdleLock::LockRequested, this,
             [this] { RunGuarded([this] { FTray->LockNow(); }); });
     alMain[TCommandId::aSettings]->OnExecute = [this] { aSettingsExecute(); };
+    alMain[TCommandId::aLock]->OnExecute = [this] { FTray->LockNow(); };
     // The check is there while a file is open, as Change password is.
     TCommand *Check = alMain[TCommandId::aPasswordCheck];
     Check->OnExecute = [this] { aPasswordCheckExecute(); };
@@ -208,7 +247,7 @@ void TfrmKeyfold::WireSafety() {
 
 void TfrmKeyfold::FormCreate() {
     FStartPending = true;
-    alMain.Execute(TCommandId::aInfoDisable);
+    FRecordPanel->DisableInfo();
     FInTray = false;
     ApplyOptions(ReadOptions());
 }
@@ -228,7 +267,19 @@ void TfrmKeyfold::FormShow() {
         bool &Flag;
         ~TDone() { Flag = false; }
     } Done{FStartPending}; // cleared also when the reopen fails with an error
-    FSession->OpenAtStart(ReadSetting(QStringLiteral("start"), QStringLiteral("last_file"), {}));
+    if (!FStartFile.isEmpty())
+        FSession->OpenFile(FStartFile);
+    else
+        FSession->OpenAtStart(
+            ReadSetting(QStringLiteral("start"), QStringLiteral("last_file"), {}));
+}
+
+QSize TfrmKeyfold::ScreenRoom() const {
+    const QScreen *Screen = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!Screen)
+        return QWidget::maximumSize();
+    const QSize Frame = isVisible() ? frameGeometry().size() - size() : FrameAllowance;
+    return Screen->availableGeometry().size() - Frame;
 }
 
 void TfrmKeyfold::CentreOnScreen() {
@@ -238,17 +289,26 @@ void TfrmKeyfold::CentreOnScreen() {
     const QRect Frame = frameGeometry();
     QRect Centred(QPoint(), Frame.size());
     Centred.moveCenter(Screen->availableGeometry().center());
+    // A window taller than the screen keeps its title bar on it.
+    Centred.moveTop(qMax(Centred.top(), Screen->availableGeometry().top()));
+    Centred.moveLeft(qMax(Centred.left(), Screen->availableGeometry().left()));
     move(Centred.topLeft());
 }
 
-void TfrmKeyfold::WakeUp() {
-    RunGuarded([this] {
+void TfrmKeyfold::WakeUp(const QString &File) {
+    RunGuarded([this, File] {
         if (FInTray) {
             alMain.Execute(TCommandId::aMaximize);
-            return;
+            if (FInTray)
+                return; // still locked: the file waits for the user's next start
+        } else {
+            raise();
+            activateWindow();
         }
-        raise();
-        activateWindow();
+        // A question already open (a prompt, a box) is answered first; a nested open would
+        // pull the file from under it.
+        if (!File.isEmpty() && !QApplication::activeModalWidget())
+            FSession->OpenFile(File);
     });
 }
 
@@ -321,15 +381,19 @@ TWindowGeometry TfrmKeyfold::WindowGeometry() const {
 }
 
 void TfrmKeyfold::ApplyWindowGeometry(const TWindowGeometry &Geometry) {
-    const QRect Wanted(Geometry.Left, Geometry.Top, qMax(Geometry.Width, minimumWidth()),
-                       qMax(Geometry.Height, minimumHeight()));
-    // A position from another desktop that no screen shows would lose the window.
-    bool OnScreen = false;
+    // A geometry from another desktop, or from a hostile file, never puts the window off every
+    // screen or makes it larger than its screen.
+    QList<QRect> Screens;
     for (const QScreen *Screen : QGuiApplication::screens())
-        OnScreen = OnScreen || Screen->availableGeometry().intersects(Wanted);
-    if (OnScreen)
-        move(Wanted.topLeft());
-    resize(Wanted.size());
+        Screens << Screen->availableGeometry();
+    // The frame (known once shown) fits too: the size given to resize is within it.
+    const QSize Frame = frameGeometry().size() - geometry().size();
+    const QRect Fitted =
+        FitToScreens(Geometry.Left, Geometry.Top, qint64(Geometry.Width) + Frame.width(),
+                     qint64(Geometry.Height) + Frame.height(), Screens,
+                     screen()->availableGeometry(), pos(), minimumSize() + Frame);
+    move(Fitted.topLeft());
+    resize(Fitted.size() - Frame);
     layout()->activate();
     const int Total = Splitter1->height() - Splitter1->handleWidth();
     const int Tree = qBound(tvMain->minimumHeight(), Geometry.TreeHeight,
@@ -340,6 +404,9 @@ void TfrmKeyfold::ApplyWindowGeometry(const TWindowGeometry &Geometry) {
 void TfrmKeyfold::SetDirectoryEnabled(bool Enabled) {
     tvMain->setEnabled(Enabled);
     alMain[TCommandId::aExport]->setEnabled(Enabled);
+    if (!Enabled)
+        FWelcome->Refresh();
+    stTree->setCurrentWidget(Enabled ? static_cast<QWidget *>(tvMain) : FWelcome);
 }
 
 void TfrmKeyfold::DirectoryLoaded() {
@@ -386,6 +453,7 @@ IProgress *TfrmKeyfold::Progress() {
 
 void TfrmKeyfold::RememberLastFile(const QString &FileName) {
     WriteSetting(QStringLiteral("start"), QStringLiteral("last_file"), FileName);
+    RememberRecentFile(FileName);
 }
 
 qint64 TfrmKeyfold::FileSize(const QString &FileName) const {

@@ -26,6 +26,8 @@ class TTreeCommands;
 class TTreeSearch;
 class TStatusPanel;
 class TTray;
+class TWelcomeView;
+class QStackedWidget;
 
 class TfrmKeyfold : public QWidget, private TFileSessionHost {
     Q_OBJECT
@@ -38,8 +40,11 @@ public:
     void FormShow();
     // Places the window in the centre of its screen, keeping its size.
     void CentreOnScreen();
-    // A second start of the program asked this instance to come forward.
-    void WakeUp();
+    // A file named on the command line: the first show opens it instead of the last file.
+    void SetStartFile(const QString &File) { FStartFile = File; }
+    // A second start of the program asked this instance to come forward, and to open File
+    // when it is not empty (as Open would, once the window is back from the tray).
+    void WakeUp(const QString &File = {});
 
     // What the other parts of the program plug into.
     TCommandList &Commands() { return alMain; }
@@ -47,6 +52,7 @@ public:
     const TImageList &Images() const { return ilMain; }
     TDirectoryModel &Model() { return FModel; }
     QTreeView *Tree() const { return tvMain; }
+    TWelcomeView *Welcome() const { return FWelcome; }
     TTreeSearch &Search() const { return *FSearch; }
     QWidget *InfoPanel() const { return pnlInfo; } // the record panel fills it
     QToolBar *MainToolBar() const { return tbMain; }
@@ -54,6 +60,8 @@ public:
     QToolBar *RecordToolBar() const { return tbRecord; }
     QMenu *TreeMenu() const { return pmTree; }
     QMenu *TrayMenu() const { return pmTray; }
+    QMenu *RecordMenu() const { return pmRecord; }
+    TTreeCommands *TreeCommands() const { return FTreeCommands; }
     IUserDialogs &Dialogs() { return FDialogs; }
     TFileSession &Session() { return *FSession; }
     TTray &Tray() { return *FTray; }
@@ -84,6 +92,8 @@ protected:
 private:
     void CreateLayout();
     void FitToContents();
+    // The size a window on its screen can have without its frame leaving the screen.
+    QSize ScreenRoom() const;
     void CreateCommandTable();
     void WireTree();
     void WireEditing();
@@ -129,6 +139,7 @@ private:
     std::unique_ptr<IExchangeDialogs> FExchangeDialogs;
     TExchangeCommands *FExchange = nullptr; // lives with tvMain
     TOptions FOptions;
+    QString FStartFile;
     bool FDirectoryReadOnly = false;
 
     QToolBar *tbMain = nullptr;
@@ -136,9 +147,12 @@ private:
     QToolBar *tbGroup = nullptr;
     QToolBar *tbRecord = nullptr;
     QSplitter *Splitter1 = nullptr;
+    QStackedWidget *stTree = nullptr; // the tree, or the welcome view while no file is open
     QTreeView *tvMain = nullptr;
+    TWelcomeView *FWelcome = nullptr;
     QWidget *pnlInfo = nullptr;
     TStatusPanel *pnlStatus = nullptr;
     QMenu *pmTree = nullptr;
     QMenu *pmTray = nullptr;
+    QMenu *pmRecord = nullptr;
 };

@@ -57,6 +57,20 @@ QString ReadSetting(const QString &Section, const QString &Key, const QString &D
     return Settings.value(Section + QLatin1Char('/') + Key, Default).toString();
 }
 
+QStringList ReadSettingList(const QString &Section, const QString &Key) {
+    const QSettings Settings(SettingsFileName(), QSettings::IniFormat);
+    const QVariant Value = Settings.value(Section + QLatin1Char('/') + Key);
+    // A list of one is stored as a plain value.
+    return Value.typeId() == QMetaType::QString ? QStringList{Value.toString()}
+                                                : Value.toStringList();
+}
+
+void WriteSettingList(const QString &Section, const QString &Key, const QStringList &Values) {
+    QSettings Settings(SettingsFileName(), QSettings::IniFormat);
+    Settings.setValue(Section + QLatin1Char('/') + Key, Values);
+    Sync(Settings);
+}
+
 TOptions ReadOptions() {
     const QSettings Settings(SettingsFileName(), QSettings::IniFormat);
     const TOptions Default;

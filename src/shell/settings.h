@@ -4,6 +4,7 @@
 // "options".
 #include "container/errors.h"
 #include <QString>
+#include <QStringList>
 
 // A write to the settings file failed: "Unable to write to <settings file name>".
 class ESettingsError : public EKeyfoldError {
@@ -18,6 +19,9 @@ QString ReadSetting(const QString &Section, const QString &Key, const QString &D
 // Writes one key (the file and its folder are created on the first write; a key that holds
 // Value already writes nothing); raises ESettingsError when the file cannot be written.
 void WriteSetting(const QString &Section, const QString &Key, const QString &Value);
+// A list of texts under one key (empty when missing), and its write (as WriteSetting).
+QStringList ReadSettingList(const QString &Section, const QString &Key);
+void WriteSettingList(const QString &Section, const QString &Key, const QStringList &Values);
 
 // The user's options, section "options" of Keyfold.ini. A missing, unreadable or
 // out-of-range value reads as the default shown here.

@@ -10,6 +10,7 @@ TStatusPanel::TStatusPanel(QWidget *Parent, int DrawInterval)
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setIndent(2);
     pbStatus->setObjectName(QStringLiteral("pbStatus"));
+    pbStatus->setAccessibleName(QStringLiteral("Ход чтения или записи файла"));
     pbStatus->setFixedWidth(106);
     pbStatus->setTextVisible(false);
     pbStatus->hide();

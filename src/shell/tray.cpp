@@ -1,6 +1,7 @@
 #include "shell/tray.h"
 #include "shell/main_window.h"
 #include <QEvent>
+#include <QMenu>
 
 TTray::TTray(TfrmKeyfold &Window)
     : QObject(&Window), FWindow(Window), FTimer(new QTimer(this)),
@@ -12,9 +13,21 @@ TTray::TTray(TfrmKeyfold &Window)
     FIcon->setContextMenu(Window.TrayMenu());
     connect(FIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason Why) {
-                if (Why == QSystemTrayIcon::DoubleClick)
+                // One click restores; the second click of a double click finds the window
+                // back already (or its prompt open) and does nothing more.
+                if ((Why == QSystemTrayIcon::Trigger || Why == QSystemTrayIcon::DoubleClick) &&
+                    FWindow.FInTray)
                     RunGuarded([this] { aMaximizeExecute(); });
             });
+    // "Заблокировать": the lock at once, before Exit in the icon's menu.
+    FLock = new QAction(QStringLiteral("Заблокировать"), this);
+    FLock->setObjectName(QStringLiteral("aLockNow"));
+    connect(FLock, &QAction::triggered, this, [this] { RunGuarded([this] { LockNow(); }); });
+    QMenu *Menu = Window.TrayMenu();
+    QAction *Exit = Window.Command(TCommandId::aExit);
+    Menu->insertAction(Menu->actions().contains(Exit) ? Exit : nullptr, FLock);
+    connect(Menu, &QMenu::aboutToShow, FLock,
+            [this] { FLock->setEnabled(FWindow.Session().FileOpen() && !FWindow.FLockDue); });
     connect(&Window, &TfrmKeyfold::Closed, FIcon, &QSystemTrayIcon::hide);
     Window.Command(TCommandId::aMinimize)->OnExecute = [this] { aMinimizeExecute(); };
     Window.Command(TCommandId::aMaximize)->OnExecute = [this] { aMaximizeExecute(); };
@@ -72,8 +85,8 @@ void TTray::aMaximizeExecute() {
         return;
     }
     FAsking = true;
-    const std::optional<QString> Typed =
-        FWindow.Dialogs().AskPassword(QStringLiteral("Введите пароль:"));
+    const std::optional<QString> Typed = FWindow.Dialogs().AskFilePassword(
+        QStringLiteral("Введите пароль:"), FWindow.Session().FileName());
     FAsking = false;
     if (!Typed)
         return;

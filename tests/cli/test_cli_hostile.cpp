@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -35,12 +36,12 @@ const QString Cli = QStringLiteral(KEYFOLD_BINARY_DIR "/bin/keyfold-cli");
 // Runs the shell line Script with $CLI the built program and $F File, under a limit of
 // MemoryKiB of address space (none under a sanitizer); the master password on standard input.
 TCliRun RunLimited(const QString &Script, const QString &File, int MemoryKiB,
-                   const QByteArray &Input = "master\n") {
+                   const QByteArray &Input = "master\n", const QString &Program = Cli) {
     const QString Line =
         Sanitized ? Script : QStringLiteral("ulimit -v %1; %2").arg(MemoryKiB).arg(Script);
     QProcess Process;
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-    Environment.insert(QStringLiteral("CLI"), Cli);
+    Environment.insert(QStringLiteral("CLI"), Program);
     Environment.insert(QStringLiteral("F"), File);
     Process.setProcessEnvironment(Environment);
     Process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), Line});
@@ -173,22 +174,72 @@ TEST(CliHostile, APasswordLineIsAtMost4096Bytes) {
     }
 }
 
-// A read-only file is read (run as another user when the tests run as the superuser, who
-// ignores modes); a change to it is refused, saying why, and leaves it as it was.
+// A file of bare tags: 700,000 empty records in 2 MiB of text, which would take 170 MB as a
+// tree, is refused within the bound of 4 times its text.
+TEST(CliHostile, MillionsOfBareRecordsAreRefused) {
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath(QStringLiteral("bare.psw"));
+    std::string Bare;
+    for (int I = 0; I < 700000; ++I)
+        Bare += "<a>";
+    WriteDocument(Path, "<Keyfold><PasswordGroup Name=\"g\" Expanded=\"0\">" + Bare +
+                            "</PasswordGroup></Keyfold>");
+    const TCliRun Run = RunLimited(QStringLiteral("\"$CLI\" ls \"$F\""), Path, 800 * 1024);
+    EXPECT_EQ(Run.Code, 1);
+    EXPECT_EQ(Run.Err, QStringLiteral("Файл повреждён или слишком велик.\n"));
+}
+
+// The superuser ignores file modes, so a read-only file is read as `nobody`. That user may
+// not reach the built program (a checkout inside a private folder): it runs a copy of it in a
+// folder of its own that every user can enter, or the test is skipped when none exists.
+class TForeignRunner {
+public:
+    TForeignRunner() {
+        if (geteuid() != 0) {
+            FProgram = Cli;
+            return;
+        }
+        if (!FDir.isValid() || chmod(QFile::encodeName(FDir.path()).constData(), 0755) != 0)
+            return;
+        const QString Copy = FDir.filePath(QStringLiteral("keyfold-cli"));
+        if (!QFile::copy(Cli, Copy) || chmod(QFile::encodeName(Copy).constData(), 0755) != 0)
+            return;
+        // Every folder above the copy must let that user through.
+        if (QProcess::execute(QStringLiteral("runuser"),
+                              {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
+                               QStringLiteral("test"), QStringLiteral("-x"), Copy}) == 0)
+            FProgram = Copy;
+    }
+    // Empty when no program can be run as that user.
+    const QString &Program() const { return FProgram; }
+    QString Prefix() const {
+        return geteuid() == 0 ? QStringLiteral("runuser -u nobody -- ") : QString();
+    }
+
+private:
+    QTemporaryDir FDir;
+    QString FProgram;
+};
+
+// A read-only file is read; a change to it is refused, saying why, and leaves it as it was.
 TEST(CliHostile, AReadOnlyFileIsReadAndNeverWritten) {
+    const TForeignRunner Runner;
+    if (Runner.Program().isEmpty())
+        GTEST_SKIP() << "the user nobody can reach no copy of keyfold-cli under "
+                     << QDir::tempPath().toStdString() << " (set TMPDIR to a folder it can enter)";
     const TSampleFile File;
     const QByteArray Before = File.Bytes();
     const QByteArray Folder = QFile::encodeName(QFileInfo(File.Path()).absolutePath());
     ASSERT_EQ(chmod(Folder.constData(), 0777), 0);
     ASSERT_EQ(chmod(QFile::encodeName(File.Path()).constData(), 0444), 0);
-    const QString As = geteuid() == 0 ? QStringLiteral("runuser -u nobody -- ") : QString();
-    const TCliRun Listed =
-        RunLimited(As + QStringLiteral("\"$CLI\" ls \"$F\""), File.Path(), 400 * 1024);
+    const TCliRun Listed = RunLimited(Runner.Prefix() + QStringLiteral("\"$CLI\" ls \"$F\""),
+                                      File.Path(), 400 * 1024, "master\n", Runner.Program());
     EXPECT_EQ(Listed.Code, 0) << Listed.Err.toStdString();
     EXPECT_EQ(Listed.Out, QStringLiteral("Mail/\nWork/\nDup/\n"));
     const TCliRun Changed = File.Run({QStringLiteral("mkdir"), QStringLiteral("New")});
     EXPECT_EQ(Changed.Code, 1);
-    EXPECT_TRUE(Changed.Err.endsWith(QStringLiteral("sample.psw: the file is read-only.\n")))
+    EXPECT_TRUE(Changed.Err.endsWith(
+        QStringLiteral("sample.psw: файл только для чтения. Файл не изменён.\n")))
         << Changed.Err.toStdString();
     EXPECT_EQ(File.Bytes(), Before);
 }
@@ -210,7 +261,9 @@ TEST(CliHostile, ASaveOverTheFileSizeLimitFailsClearly) {
     const TCliRun Run =
         RunLimited(QStringLiteral("ulimit -f 8; \"$CLI\" mkdir \"$F\" New"), Path, 400 * 1024);
     EXPECT_EQ(Run.Code, 1);
-    EXPECT_TRUE(Run.Err.startsWith(QStringLiteral("Не удалось записать файл: Cannot write file")))
+    EXPECT_TRUE(
+        Run.Err.startsWith(QStringLiteral("Не удалось записать файл ")) &&
+        Run.Err.endsWith(QStringLiteral(": файл больше допустимого размера. Файл не изменён.\n")))
         << Run.Err.toStdString();
     EXPECT_EQ(FileBytes(Path), Before);
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);

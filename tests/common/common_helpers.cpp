@@ -56,6 +56,12 @@ std::optional<QString> TScriptedDialogs::AskPassword(const QString &Prompt) {
     return Next(Passwords);
 }
 
+std::optional<QString> TScriptedDialogs::AskFilePassword(const QString &Prompt,
+                                                         const QString &FileName) {
+    PromptFiles << FileName;
+    return AskPassword(Prompt);
+}
+
 std::optional<QString> TScriptedDialogs::SaveFileName() {
     Log << QStringLiteral("Save");
     return Next(SaveNames);

@@ -25,6 +25,8 @@ public:
     std::deque<std::optional<QString>> SaveNames;
     std::deque<std::optional<QString>> OpenNames;
     QStringList Log;
+    // The files named by the password prompts, in order.
+    QStringList PromptFiles;
     std::deque<bool> &Answers = Confirms; // the confirm answers under their older name
     // Error and exception boxes as "caption|text" (an exception under "Keyfold").
     QStringList Errors;
@@ -38,6 +40,8 @@ public:
     void ErrorBox(const QString &Caption, const QString &Text) override;
     void ExceptionBox(const QString &Message) override;
     std::optional<QString> AskPassword(const QString &Prompt) override;
+    // Logged as "Password|prompt" too; the file it names goes to PromptFiles.
+    std::optional<QString> AskFilePassword(const QString &Prompt, const QString &FileName) override;
     std::optional<QString> SaveFileName() override;
     std::optional<QString> OpenFileName() override;
     bool WaitWhileBusy(const QString &Text, const std::function<bool()> &TryAgain,

@@ -2,6 +2,7 @@
 #include "directory/directory_file.h"
 #include "editing/widgets/record_panel.h"
 #include "editing/widgets/tree_commands.h"
+#include "editing/widgets/tree_history.h"
 #include "editing/widgets/tree_selection.h"
 #include <QVBoxLayout>
 
@@ -9,14 +10,22 @@ namespace {
 const QString MasterPassword = QStringLiteral("мастер");
 
 // The commands the editing components use, with the enabled state a new window gives them.
-const QList<TCommandId> EnabledAtStart = {TCommandId::aSave,         TCommandId::aInfoEnable,
-                                          TCommandId::aInfoDisable,  TCommandId::aInfoUpdate,
-                                          TCommandId::aOpenLink,     TCommandId::aLoginCopy,
-                                          TCommandId::aPasswordCopy, TCommandId::aPasswordGenerate};
-const QList<TCommandId> DisabledAtStart = {
-    TCommandId::aRecordDelete, TCommandId::aRecordAdd,         TCommandId::aGroupAdd,
-    TCommandId::aGroupDelete,  TCommandId::aGroupRootAdd,      TCommandId::aGroupEdit,
-    TCommandId::aRecordEdit,   TCommandId::aRecordEditConfirm, TCommandId::aRecordEditCancel};
+const QList<TCommandId> EnabledAtStart = {TCommandId::aSave, TCommandId::aOpenLink,
+                                          TCommandId::aLoginCopy, TCommandId::aPasswordCopy,
+                                          TCommandId::aPasswordGenerate};
+const QList<TCommandId> DisabledAtStart = {TCommandId::aRecordDelete,
+                                           TCommandId::aRecordAdd,
+                                           TCommandId::aGroupAdd,
+                                           TCommandId::aGroupDelete,
+                                           TCommandId::aGroupRootAdd,
+                                           TCommandId::aGroupEdit,
+                                           TCommandId::aRecordEdit,
+                                           TCommandId::aRecordEditConfirm,
+                                           TCommandId::aRecordEditCancel,
+                                           TCommandId::aUndo,
+                                           TCommandId::aRedo,
+                                           TCommandId::aRecordDuplicate,
+                                           TCommandId::aRecordRename};
 
 QModelIndex AddRecord(TDirectoryModel &Model, const QModelIndex &Group, const QString &Title,
                       const QString &Login = {}, const QString &Password = {}) {
@@ -66,6 +75,11 @@ TEditingHarness::TEditingHarness() {
     Tree = new TTreeCommands(alMain, tvMain, Model, Dialogs, pmTree);
     Panel = new TRecordPanel(alMain, pnlInfo, tvMain, Model, QList<QWidget *>{tbMain, tbGroup},
                              [this](const QString &Link) { OpenedLinks << Link; });
+    Tree->SetRecordPanel(Panel);
+    QObject::connect(Panel, &TRecordPanel::RecordConfirmed, Tree->History(),
+                     [this](const QModelIndex &Node, const TPasswordRecord &Before) {
+                         Tree->History()->RecordChanged(Node, Before);
+                     });
     // As an open file leaves them.
     alMain[TCommandId::aGroupRootAdd]->setEnabled(true);
     tvMain->setEnabled(true);

@@ -1,3 +1,4 @@
+#include "app_font.h"
 #include "editing/widgets/gen_pas.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -82,6 +83,7 @@ class TestGenPassword : public QObject {
     Q_OBJECT
 private slots:
     void opensWithItsControlsAndDefaults() {
+        const TAppFont Drawn(8); // the pixels it was drawn in
         TdlgGenPassword D;
         QCOMPARE(D.objectName(), QString("dlgGenPassword"));
         QCOMPARE(D.windowTitle(), QString("Генерация пароля"));
@@ -97,15 +99,19 @@ private slots:
                  QString("Спецсимволы (~!@#$%^&*()_+|`-=\\/?'\";:[]{})"));
         QCOMPARE(Child<QPushButton>(&D, "btnGen")->text(), QString("Генерировать"));
         QCOMPARE(Child<QPushButton>(&D, "OKBtn")->text(), QString("OK"));
-        QVERIFY(Child<QPushButton>(&D, "OKBtn")->isDefault());
+        // Enter generates while the list is empty.
+        QVERIFY(Child<QPushButton>(&D, "btnGen")->isDefault());
+        QVERIFY(!Child<QPushButton>(&D, "OKBtn")->isDefault());
         QCOMPARE(Child<QPushButton>(&D, "CancelBtn")->text(), QString("Cancel"));
         auto *Count = Child<QSpinBox>(&D, "seCount");
         QCOMPARE(Count->minimum(), 1);
         QCOMPARE(Count->maximum(), 100);
         QCOMPARE(Child<QSpinBox>(&D, "seSize")->minimum(), 0);
         QCOMPARE(Child<QSpinBox>(&D, "seSize")->maximum(), 1024);
-        QVERIFY(Child<QListWidget>(&D, "lbList")->font().fixedPitch() ||
-                QFontInfo(Child<QListWidget>(&D, "lbList")->font()).fixedPitch());
+        // Monospaced by what it draws: some monospace fonts do not call themselves fixed-pitch.
+        const QFontMetrics Mono(Child<QListWidget>(&D, "lbList")->font());
+        for (const QString Glyph : {"W", "m", "0", "%", "."})
+            QCOMPARE(Mono.horizontalAdvance(Glyph), Mono.horizontalAdvance(QStringLiteral("i")));
         CheckOpenedState(&D);
     }
 
@@ -265,6 +271,25 @@ private slots:
         });
         QCOMPARE(RunPasswordGenerator(&Owner), std::nullopt);
         QVERIFY(Checked);
+    }
+
+    // From the keyboard alone: Enter generates, Down picks a password, Enter hands it over.
+    void enterGeneratesThenHandsOver() {
+        QWidget Owner;
+        QString Expected;
+        WhenModal([&](TdlgGenPassword *D) {
+            QTest::keyClick(D, Qt::Key_Return);
+            auto *List = Child<QListWidget>(D, "lbList");
+            QCOMPARE(List->count(), 6);
+            QVERIFY(List->hasFocus());
+            QTest::keyClick(List, Qt::Key_Down);
+            QCOMPARE(List->selectedItems().size(), 1);
+            Expected = List->selectedItems().front()->text();
+            QTest::keyClick(List, Qt::Key_Return);
+        });
+        const std::optional<QString> Pick = RunPasswordGenerator(&Owner);
+        QVERIFY(Pick.has_value());
+        QCOMPARE(*Pick, Expected);
     }
 };
 

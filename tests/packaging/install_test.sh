@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what lands there: the two programs,
-# the desktop entry (validated), the icons, the AppStream entry (validated), the manual pages,
+# the desktop entry (validated) with its file type, the icons, the AppStream entry (validated), the manual pages,
 # the copyright and changelog, and nothing else; then runs the installed CLI.
 set -euo pipefail
 build=${1:?build dir}
@@ -16,7 +16,8 @@ share/doc/keyfold/copyright
 share/icons/hicolor/scalable/apps/keyfold.svg
 share/man/man1/keyfold-cli.1.gz
 share/man/man1/keyfold.1.gz
-share/metainfo/org.example.keyfold.metainfo.xml"
+share/metainfo/org.example.keyfold.metainfo.xml
+share/mime/packages/keyfold.xml"
 for s in 16 22 24 32 48 64 128 256; do
   expected="$expected
 share/icons/hicolor/${s}x${s}/apps/keyfold.png"
@@ -32,6 +33,24 @@ desktop-file-validate "$prefix/share/applications/keyfold.desktop"
 grep -qx 'Name=Keyfold' "$prefix/share/applications/keyfold.desktop"
 grep -qx 'Categories=Utility;Security;' "$prefix/share/applications/keyfold.desktop"
 file "$prefix/share/icons/hicolor/48x48/apps/keyfold.png" | grep -q '48 x 48'
+
+# The file type: a file manager opens .psw files with the program, which takes the file.
+grep -qx 'Exec=keyfold %f' "$prefix/share/applications/keyfold.desktop"
+grep -qx 'MimeType=application/x-keyfold;' "$prefix/share/applications/keyfold.desktop"
+xmllint --noout "$prefix/share/mime/packages/keyfold.xml"
+update-mime-database "$prefix/share/mime"
+update-desktop-database "$prefix/share/applications"
+printf 'kxml\001' >"$prefix/sealed.psw"   # the sealed file's magic
+printf 'anything' >"$prefix/other.psw"    # a .psw by its name alone
+printf 'kxml\001' >"$prefix/sealed.data" # the magic under another name
+for f in sealed.psw other.psw sealed.data; do
+  type=$(XDG_CURRENT_DESKTOP=GNOME XDG_DATA_HOME="$prefix/none" XDG_DATA_DIRS="$prefix/share:/usr/share" \
+    xdg-mime query filetype "$prefix/$f")
+  [ "$type" = application/x-keyfold ] || { echo "xdg-mime: $f is $type"; exit 1; }
+done
+app=$(XDG_CONFIG_HOME="$prefix/none" XDG_DATA_HOME="$prefix/none" XDG_DATA_DIRS="$prefix/share:/usr/share" \
+  xdg-mime query default application/x-keyfold)
+[ "$app" = keyfold.desktop ] || { echo "xdg-mime: .psw files open with '$app'"; exit 1; }
 
 # The software centres' entry names the desktop entry it launches.
 appstreamcli validate --no-net "$prefix/share/metainfo/org.example.keyfold.metainfo.xml"

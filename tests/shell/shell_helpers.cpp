@@ -3,6 +3,7 @@
 #include "shell/tray.h"
 #include <QDir>
 #include <QFile>
+#include <QSplitter>
 
 void IsolateSettings() {
     static QTemporaryDir Home;
@@ -59,6 +60,11 @@ QStringList TWindowFixture::TopLevel() const {
     for (int Row = 0; Row < Model.rowCount(); ++Row)
         Names << Model.index(Row, 0).data().toString();
     return Names;
+}
+
+int TreePlace(const TfrmKeyfold &Window) {
+    const QList<int> Sizes = Window.findChild<QSplitter *>(QStringLiteral("Splitter1"))->sizes();
+    return Sizes.isEmpty() ? -1 : Sizes.first();
 }
 
 QStringList ReopenedTopLevel(const QString &File, const QString &Password) {

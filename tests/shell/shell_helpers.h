@@ -45,5 +45,9 @@ struct TWindowFixture {
     QStringList TopLevel() const;
 };
 
+// The height of the tree's place (the splitter's upper pane: the tree, or the welcome view
+// while no file is open).
+int TreePlace(const TfrmKeyfold &Window);
+
 // The names of the top-level groups of File, opened with Password in a window of its own.
 QStringList ReopenedTopLevel(const QString &File, const QString &Password);

@@ -1,3 +1,4 @@
+#include "app_font.h"
 #include "shell/about.h"
 #include "shell/service.h"
 #include "shell/version.h"
@@ -28,6 +29,7 @@ private slots:
     void cleanup() { SetShellOpenHandler({}); }
 
     void showsTheCompiledVersionRecord() {
+        const TAppFont Drawn(8); // the pixels it was drawn in
         TAboutBox Box;
         QCOMPARE(Box.windowTitle(), QString("About"));
         QCOMPARE(Box.size(), QSize(294, 183));

@@ -1,8 +1,10 @@
 // The real modal questions: the master-password prompt and the message boxes, answered by
 // driving the dialogs themselves inside their modal loops.
 #include "shell/kmsg.h"
+#include "shell_helpers.h"
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -167,13 +169,66 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
-    // The file dialogs start in the program's folder, or at home when it cannot be written.
+    // The file dialogs start in the last file's folder, or at home when it is gone.
     void FileDialogFolder() {
-        QTemporaryDir Writable;
-        QCOMPARE(::FileDialogFolder(Writable.path() + QLatin1Char('/')),
-                 Writable.path() + QLatin1Char('/'));
-        QCOMPARE(::FileDialogFolder(Writable.filePath(QStringLiteral("missing/"))),
+        QTemporaryDir Dir;
+        QCOMPARE(::FileDialogFolder(Dir.filePath(QStringLiteral("gone.psw"))), Dir.path());
+        QCOMPARE(::FileDialogFolder(Dir.filePath(QStringLiteral("missing/x.psw"))),
                  QDir::homePath());
+        QCOMPARE(::FileDialogFolder(QString()), QDir::homePath());
+    }
+
+    // Both real file dialogs open in the last file's folder with our two filters.
+    void FileDialogsStartInTheLastFilesFolder() {
+        IsolateSettings();
+        QTemporaryDir Dir;
+        SetLastFile(Dir.filePath(QStringLiteral("пароли.psw")));
+        TQtUserDialogs Dialogs;
+        const auto Check = [&](QDialog *Shown) {
+            auto *D = qobject_cast<QFileDialog *>(Shown);
+            QVERIFY(D);
+            QCOMPARE(D->directory().absolutePath(), Dir.path());
+            QCOMPARE(D->nameFilters(), QStringList({QStringLiteral("Файлы Keyfold (*.psw)"),
+                                                    QStringLiteral("Все файлы (*)")}));
+            QCOMPARE(D->defaultSuffix(), QStringLiteral("psw"));
+            D->reject();
+        };
+        std::optional<QString> Chosen = QStringLiteral("?");
+        Answering<QDialog>(Check, [&] { Chosen = Dialogs.OpenFileName(); });
+        QCOMPARE(Chosen, std::nullopt);
+        Chosen = QStringLiteral("?");
+        Answering<QDialog>(Check, [&] { Chosen = Dialogs.SaveFileName(); });
+        QCOMPARE(Chosen, std::nullopt);
+    }
+
+    // A prompt for a file names it after the prompt line; a name too long for twice the
+    // prompt's width is shortened in the middle, and the full path is the line's tooltip.
+    void PasswordPromptNamesItsFile() {
+        const QString Long = QStringLiteral("/data/") + QString(200, u'ж') + QStringLiteral(".psw");
+        const struct {
+            QString File, Shown;
+        } Cases[] = {
+            {QStringLiteral("/home/u/Документы/пароли.psw"),
+             QStringLiteral("Введите пароль: пароли.psw")},
+            {Long, QString()},
+        };
+        TQtUserDialogs Dialogs;
+        for (const auto &Case : Cases) {
+            Answering<TPasswordDlg>(
+                [&](TPasswordDlg *D) {
+                    const QString Line = D->Label1->text();
+                    if (!Case.Shown.isEmpty())
+                        QCOMPARE(Line, Case.Shown);
+                    else
+                        QVERIFY(Line.contains(QChar(0x2026))); // shortened
+                    QVERIFY(Line.startsWith(QStringLiteral("Введите пароль: ")));
+                    QVERIFY(Line.endsWith(QStringLiteral(".psw")));
+                    QVERIFY(D->Label1->fontMetrics().horizontalAdvance(Line) <= D->Label1->width());
+                    QCOMPARE(D->Label1->toolTip(), Case.File);
+                    QTest::keyClick(D, Qt::Key_Escape);
+                },
+                [&] { Dialogs.AskFilePassword(QStringLiteral("Введите пароль:"), Case.File); });
+        }
     }
 };
 

@@ -318,7 +318,7 @@ private slots:
         QVERIFY(G.Window->Tree()->isExpanded(Outer2) && G.Window->Tree()->isExpanded(Inner2));
         QVERIFY(!G.Window->Tree()->isExpanded(G.Window->Model().index(0, 0, Inner2)));
         QCOMPARE(G.Window->size(), QSize(420, 520));
-        QCOMPARE(G.Window->Tree()->height(), 200);
+        QCOMPARE(TreePlace(*G.Window), 200);
         // Stored sizes under the minimums come back raised to them.
         WriteSealedFile(File, QStringLiteral("abcd"),
                         "<Keyfold>\r\n\t<Form Left=\"5\" Top=\"5\" Width=\"100\" Height=\"90\" "
@@ -326,7 +326,7 @@ private slots:
         G.OpenFile(File, QStringLiteral("abcd"));
         QVERIFY(G.Session().FileOpen());
         QCOMPARE(G.Window->size(), QSize(350, 380));
-        QCOMPARE(G.Window->Tree()->height(), 100);
+        QCOMPARE(TreePlace(*G.Window), 100);
     }
 
     void SaveFailureKeepsFileAndSession() {
@@ -478,8 +478,9 @@ private slots:
                  QStringList({"Новая группа", "Saved later"}));
     }
 
-    // The save cache holds the directory's plain text: nothing of it outlives the file.
-    void SaveCacheEmptiedOnCloseAndLoad() {
+    // The save cache holds the directory's plain text: nothing of it outlives the file. A
+    // load seeds it with what was read, so the first save reuses every node.
+    void SaveCacheFollowsTheFile() {
         TWindowFixture F;
         const QString File = F.Path(QStringLiteral("cache.psw"));
         F.CreateFile(File, QStringLiteral("abcd"));
@@ -488,15 +489,13 @@ private slots:
         QVERIFY(F.Session().SaveCache().Empty());
 
         F.OpenFile(File, QStringLiteral("abcd"));
-        F.Window->Command(TCommandId::aSave)->Execute();
         QVERIFY(!F.Session().SaveCache().Empty());
-        F.Dialogs.Passwords.push_back(QStringLiteral("abcd"));
-        F.Session().Load();
-        QVERIFY(F.Session().FileOpen());
-        QVERIFY(F.Session().SaveCache().Empty());
         F.Window->Command(TCommandId::aSave)->Execute();
-        F.Dialogs.Passwords.push_back(QStringLiteral("wrong"));
-        F.Session().Load();
+        QCOMPARE(F.Session().SaveCache().LastReusedNodes(),
+                 std::size_t(F.Window->Model().NodeCount()));
+        QCOMPARE(ReopenedTopLevel(File, QStringLiteral("abcd")), QStringList({"Новая группа"}));
+        F.Window->Command(TCommandId::aClose)->Execute();
+        F.OpenFile(File, QStringLiteral("wrong"));
         QVERIFY(F.Session().SaveCache().Empty());
     }
 

@@ -2,6 +2,8 @@
 // they were drawn for: every toolbar button stays on its toolbar (no » overflow menu), every
 // caption reads whole, and the window's least size holds its contents.
 #include "app_font.h"
+#include "editing/widgets/gen_pas.h"
+#include "shell/about.h"
 #include "shell/kmsg.h"
 #include "shell_helpers.h"
 #include <QLabel>
@@ -87,6 +89,34 @@ private slots:
             QVERIFY(Dlg.rect().contains(Button->geometry()));
         }
         QVERIFY(Dlg.Password->geometry().bottom() < Dlg.OKBtn->y());
+    }
+
+    // The About box and the generator take the desktop's font and grow with it: every text
+    // reads whole, every control stays inside, the generator's list keeps its larger size.
+    void DialogsFollowTheFont_data() { FontSizes(); }
+    void DialogsFollowTheFont() {
+        QFETCH(int, Points);
+        const TAppFont Font(Points);
+        TdlgGenPassword Generator;
+        TAboutBox About;
+        const QList<std::pair<QDialog *, QSize>> Dialogs{{&Generator, QSize(481, 445)},
+                                                         {&About, QSize(294, 183)}};
+        for (const auto &[Dialog, Drawn] : Dialogs) {
+            QCOMPARE(Dialog->font().pointSize(), Points);
+            QVERIFY(Dialog->width() >= Drawn.width() && Dialog->height() >= Drawn.height());
+            if (Points >= 11)
+                QVERIFY(Dialog->width() > Drawn.width() && Dialog->height() > Drawn.height());
+            Dialog->show();
+            for (const QLabel *Label : Dialog->findChildren<QLabel *>())
+                if (Label->isVisible() && Label->pixmap().isNull())
+                    QVERIFY2(ReadsWhole(Label), qPrintable(Label->text()));
+            for (const QWidget *Child : Dialog->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (Child->isVisible())
+                    QVERIFY2(Dialog->rect().contains(Child->geometry()),
+                             qPrintable(Child->objectName()));
+        }
+        const QFont List = Generator.findChild<QWidget *>(QStringLiteral("lbList"))->font();
+        QVERIFY(QFontMetrics(List).height() >= QFontMetrics(Generator.font()).height());
     }
 };
 

@@ -1,4 +1,4 @@
-// The main window's frame and command table: layout, the 30 commands, toolbars and menus,
+// The main window's frame and command table: layout, the 31 commands, toolbars and menus,
 // pictures, shortcuts that win over the focused control, the hint mirror and the default
 // error route.
 #include "app_font.h"
@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -71,7 +72,25 @@ private slots:
              W.findChild<QWidget *>(QStringLiteral("Panel1"))->findChildren<QLabel *>())
             Captions << Label->text();
         QCOMPARE(Captions, QStringList({"   Группы ", "   Записи "}));
-        QCOMPARE(W.Tree()->height(), 150);
+        QCOMPARE(TreePlace(W), 150); // the welcome view's while no file is open
+    }
+
+    // A stored geometry far beyond the screen (a hostile file) gives a window on the screen
+    // and no larger than it.
+    void HugeStoredGeometryStaysOnTheScreen() {
+        TWindowFixture F;
+        TfrmKeyfold &W = *F.Window;
+        W.show();
+        const QRect Screen = W.screen()->availableGeometry();
+        const QString File = F.Path(QStringLiteral("huge.psw"));
+        TDirectoryModel Model;
+        Model.AddGroup({}, QStringLiteral("g"));
+        SaveDirectory(File, QStringLiteral("abcd"), Model,
+                      {INT32_MAX, INT32_MAX, 30000, 30000, 30000});
+        F.OpenFile(File, QStringLiteral("abcd"));
+        QVERIFY(F.Session().FileOpen());
+        QVERIFY(Screen.contains(W.frameGeometry()));
+        QVERIFY(W.width() <= qMax(Screen.width(), W.minimumWidth()));
     }
 
     void Commands_data() {
@@ -91,28 +110,29 @@ private slots:
         QTest::newRow("aRecordDelete") << 5 << "tree" << "Удалить запись" << "Удалить запись" << "" << true << false;
         QTest::newRow("aRecordAdd") << 6 << "tree" << "Добавить запись" << "Добавить запись" << "" << true << false;
         QTest::newRow("aSave") << 7 << "file" << "Сохранить файл" << "Сохранить файл" << "Ctrl+S" << true << true;
-        QTest::newRow("aGroupAdd") << 8 << "tree" << "Добавить группу" << "Добавить группу" << "" << true << false;
+        QTest::newRow("aGroupAdd") << 8 << "tree" << "Добавить группу" << "Добавить группу" << "Ctrl+Shift+N" << true << false;
         QTest::newRow("aGroupDelete") << 9 << "tree" << "Удалить группу" << "Удалить группу" << "" << true << false;
         QTest::newRow("aGroupRootAdd") << 10 << "tree" << "Добавить группу в корень" << "Добавить группу в корень" << "" << true << false;
-        QTest::newRow("aInfoEnable") << 11 << "info" << "aInfoEnable" << "" << "" << false << true;
-        QTest::newRow("aInfoDisable") << 12 << "info" << "aInfoDisable" << "" << "" << false << true;
-        QTest::newRow("aMaximize") << 13 << "file" << "Развернуть" << "" << "" << true << true;
-        QTest::newRow("aInfoUpdate") << 14 << "info" << "aInfoUpdate" << "" << "" << false << true;
-        QTest::newRow("aChangePassword") << 15 << "file" << "Сменить пароль файла" << "Сменить пароль файла" << "Ctrl+P" << true << false;
-        QTest::newRow("aOpenLink") << 16 << "info" << "aOpenLink" << "Открыть ссылку в браузере" << "" << true << true;
-        QTest::newRow("aLoginCopy") << 17 << "info" << "Скопировать логин в буфер обмена" << "Скопировать логин в буфер обмена" << "" << true << true;
-        QTest::newRow("aPasswordCopy") << 18 << "info" << "Скопировать пароль в буфер обмена" << "Скопировать пароль в буфер обмена" << "" << true << true;
-        QTest::newRow("aPasswordGenerate") << 19 << "info" << "aPasswordGenerate" << "Сгенерировать новый пароль" << "Ctrl+G" << true << true;
-        QTest::newRow("aLoad") << 20 << "file" << "aLoad" << "" << "" << false << true;
-        QTest::newRow("aMinimize") << 21 << "file" << "Свернуть в трей" << "Свернуть в трей" << "" << true << true;
-        QTest::newRow("aGroupEdit") << 22 << "tree" << "Переименовать группу" << "Переименовать группу" << "" << true << false;
-        QTest::newRow("aRecordEdit") << 23 << "tree" << "Редактировать запись" << "Редактировать запись" << "" << true << false;
-        QTest::newRow("aRecordEditConfirm") << 24 << "tree" << "Сохранить изменения" << "Сохранить изменения" << "" << true << false;
-        QTest::newRow("aRecordEditCancel") << 25 << "tree" << "Отмена изменений" << "Отмена изменений" << "" << true << false;
-        QTest::newRow("aSettings") << 26 << "file" << "Настройки" << "Настройки" << "" << true << true;
-        QTest::newRow("aPasswordCheck") << 27 << "file" << "Проверка паролей" << "Проверка паролей: слабые и повторяющиеся" << "" << true << false;
-        QTest::newRow("aImport") << 28 << "file" << "Импорт…" << "Импортировать пароли из KeePassXC, браузера, CSV или другого файла Keyfold" << "" << true << true;
-        QTest::newRow("aExport") << 29 << "file" << "Экспорт…" << "Выгрузить все пароли в файл для другой программы" << "" << true << false;
+        QTest::newRow("aMaximize") << 11 << "file" << "Развернуть" << "" << "" << true << true;
+        QTest::newRow("aChangePassword") << 12 << "file" << "Сменить пароль файла" << "Сменить пароль файла" << "Ctrl+P" << true << false;
+        QTest::newRow("aOpenLink") << 13 << "info" << "aOpenLink" << "Открыть ссылку в браузере" << "" << true << true;
+        QTest::newRow("aLoginCopy") << 14 << "info" << "Скопировать логин в буфер обмена" << "Скопировать логин в буфер обмена" << "" << true << true;
+        QTest::newRow("aPasswordCopy") << 15 << "info" << "Скопировать пароль в буфер обмена" << "Скопировать пароль в буфер обмена" << "" << true << true;
+        QTest::newRow("aPasswordGenerate") << 16 << "info" << "aPasswordGenerate" << "Сгенерировать новый пароль" << "Ctrl+G" << true << true;
+        QTest::newRow("aMinimize") << 17 << "file" << "Свернуть в трей" << "Свернуть в трей" << "" << true << true;
+        QTest::newRow("aGroupEdit") << 18 << "tree" << "Переименовать группу" << "Переименовать группу" << "" << true << false;
+        QTest::newRow("aRecordEdit") << 19 << "tree" << "Редактировать запись" << "Редактировать запись" << "" << true << false;
+        QTest::newRow("aRecordEditConfirm") << 20 << "tree" << "Сохранить изменения" << "Сохранить изменения" << "" << true << false;
+        QTest::newRow("aRecordEditCancel") << 21 << "tree" << "Отмена изменений" << "Отмена изменений" << "" << true << false;
+        QTest::newRow("aSettings") << 22 << "file" << "Настройки" << "Настройки" << "Ctrl+," << true << true;
+        QTest::newRow("aPasswordCheck") << 23 << "file" << "Проверка паролей" << "Проверка паролей: слабые и повторяющиеся" << "" << true << false;
+        QTest::newRow("aImport") << 24 << "file" << "Импорт…" << "Импортировать пароли из KeePassXC, браузера, CSV или другого файла Keyfold" << "" << true << true;
+        QTest::newRow("aExport") << 25 << "file" << "Экспорт…" << "Выгрузить все пароли в файл для другой программы" << "" << true << false;
+        QTest::newRow("aUndo") << 26 << "tree" << "Отменить" << "Отменить последнее изменение" << "Ctrl+Z" << false << false;
+        QTest::newRow("aRedo") << 27 << "tree" << "Повторить" << "Повторить отменённое изменение" << "Ctrl+Shift+Z" << false << false;
+        QTest::newRow("aLock") << 28 << "file" << "Заблокировать" << "Заблокировать сейчас" << "Ctrl+L" << false << true;
+        QTest::newRow("aRecordDuplicate") << 29 << "tree" << "Копия записи" << "Создать копию записи" << "Ctrl+K" << false << false;
+        QTest::newRow("aRecordRename") << 30 << "tree" << "Переименовать запись" << "Переименовать запись" << "" << true << false;
         // clang-format on
     }
 
@@ -128,7 +148,7 @@ private slots:
         TWindowFixture F;
         const QString Name = QString::fromLatin1(QTest::currentDataTag());
         const QList<TCommand *> &All = F.Window->Commands().Commands();
-        QCOMPARE(All.size(), 30);
+        QCOMPARE(All.size(), 31);
         const TCommand *C = All[Position];
         QCOMPARE(C->objectName(), Name);
         QCOMPARE(C->Category, Category);
@@ -155,9 +175,9 @@ private slots:
                                       "aRecordEditConfirm", "aRecordEditCancel"}));
         QCOMPARE(Names(W.TreeMenu()->actions()),
                  QStringList({"aRecordAdd", "aRecordDelete", "-", "aGroupAdd", "aGroupDelete",
-                              "aGroupRootAdd"}));
+                              "aGroupRootAdd", "-", "aUndo", "aRedo"}));
         QCOMPARE(Names(W.TrayMenu()->actions()),
-                 QStringList({"aAbout", "aMaximize", "aSettings", "aExit"}));
+                 QStringList({"aAbout", "aMaximize", "aSettings", "aLockNow", "aExit"}));
         auto *Button = qobject_cast<QToolButton *>(
             W.MainToolBar()->widgetForAction(W.Command(TCommandId::aNew)));
         QCOMPARE(Button->toolTip(), QStringLiteral("Новый файл"));
@@ -205,7 +225,7 @@ private slots:
     }
 
     // Before a file: Ctrl+S runs Save, which writes nothing; Ctrl+Q and Ctrl+P do nothing;
-    // in a focused line edit Ctrl+A runs About instead of selecting all.
+    // in a focused line edit Ctrl+A selects all (About keeps Ctrl+A everywhere else).
     void ShortcutsBeforeAFile() {
         TWindowFixture F;
         TfrmKeyfold &W = *F.Window;
@@ -228,20 +248,20 @@ private slots:
         Field->deselect();
         for (Qt::Key Key : {Qt::Key_S, Qt::Key_Q, Qt::Key_P, Qt::Key_A})
             QTest::keyClick(Field, Key, Qt::ControlModifier);
-        QCOMPARE(Ran, QStringList({"aSave", "aAbout"}));
-        QVERIFY(!Field->hasSelectedText());
+        QCOMPARE(Ran, QStringList({"aSave"}));
+        QVERIFY(Field->hasSelectedText());
         QCOMPARE(Field->text(), QStringLiteral("text"));
         QVERIFY(F.Folder.isValid() && QDir(F.Folder.path()).isEmpty());
         QCOMPARE(F.Dialogs.Log, QStringList());
     }
 
-    // An unsaved change, then the window is left: Ctrl+X in a focused record field saves the
-    // open file and closes the window instead of cutting the text; the frame's close button
-    // ends the program without saving.
+    // An unsaved change, then the window is left: Ctrl+X in the tree saves the open file and
+    // closes the window (a text field keeps Ctrl+X for Cut); the frame's close button ends
+    // the program without saving.
     void UnsavedChangeThenLeave_data() {
         QTest::addColumn<bool>("CtrlX");
         QTest::addColumn<QStringList>("Reopened");
-        QTest::newRow("Ctrl+X in a field") << true << QStringList({"Новая группа", "Added"});
+        QTest::newRow("Ctrl+X in the tree") << true << QStringList({"Новая группа", "Added"});
         QTest::newRow("the frame's close button") << false << QStringList({"Новая группа"});
     }
 
@@ -259,9 +279,8 @@ private slots:
         W.Model().AddGroup({}, QStringLiteral("Added"));
         QSignalSpy Closed(&W, &TfrmKeyfold::Closed);
         if (CtrlX) {
-            Field->setFocus();
-            Field->selectAll();
-            QTest::keyClick(Field, Qt::Key_X, Qt::ControlModifier);
+            W.Tree()->setFocus();
+            QTest::keyClick(W.Tree(), Qt::Key_X, Qt::ControlModifier);
         } else {
             W.close();
         }

@@ -153,6 +153,39 @@ private slots:
         QCOMPARE(StoredNames(W.File, Password), QStringList({"Mine"}));
     }
 
+    // Undo never writes over another program's change: reading the change clears the
+    // history (the status line says so), and an undo whose save finds the file changed asks
+    // first like any change (Yes reads the file, and the history goes with the old tree).
+    void UndoAfterAnotherProgramsChange_data() {
+        QTest::addColumn<bool>("ReadFirst");
+        QTest::newRow("change read, then Ctrl+Z") << true;
+        QTest::newRow("Ctrl+Z before the watch tells") << false;
+    }
+    void UndoAfterAnotherProgramsChange() {
+        QFETCH(bool, ReadFirst);
+        TOpenWindow W;
+        SelectNode(W.Window->Tree(), W.Window->Model().index(0, 0, W.Window->Model().index(0, 0)));
+        W.Dialogs.Confirms.push_back(true);
+        W.Window->Command(TCommandId::aRecordDelete)->Execute();
+        QCOMPARE(StoredNames(W.File, Password), QStringList());
+        TCommand *Undo = W.Window->Command(TCommandId::aUndo);
+        QVERIFY(Undo->isEnabled());
+        QCOMPARE(Cli({"add", W.File, Group + "/Theirs"}, "abcd\n"), 0);
+        if (ReadFirst) {
+            W.Session().CheckOutsideChange();
+            QVERIFY2(W.Window->StatusText().contains("отменить прежние изменения больше нельзя"),
+                     qPrintable(W.Window->StatusText()));
+            QVERIFY(!Undo->isEnabled());
+        } else {
+            W.Dialogs.Confirms.push_back(true); // "changed by another program": read it
+        }
+        Undo->Execute();
+        QCOMPARE(StoredNames(W.File, Password), QStringList({"Theirs"}));
+        QCOMPARE(ShownNames(W.Window->Model()), QStringList({"Theirs"}));
+        QVERIFY(!Undo->isEnabled());
+        QVERIFY(W.Dialogs.AllAnswered());
+    }
+
     // A save that finds the file changed before the watch has told (the window's change made
     // in between): Yes reads the file (the window's last change is dropped), No writes over.
     void SaveFindsTheFileChanged_data() {
@@ -210,8 +243,8 @@ private slots:
     // Another program leaves the file half written (its seal whole, its document breaking
     // off inside a group): the window says so and keeps the directory it had. The next edit
     // asks: Yes writes the window's directory (the edit included) over the damaged file; No
-    // keeps the file as it is and the window read-only (no save claims anything) until the
-    // file reads again.
+    // keeps the file as it is, undoes the edit that never reached it, and keeps the window
+    // read-only (no save claims anything) until the file reads again.
     void DamagedChangeKeepsTheDirectory_data() {
         QTest::addColumn<bool>("WriteOver");
         QTest::newRow("Yes: write the window's directory") << true;
@@ -249,6 +282,7 @@ private slots:
             return;
         }
         QCOMPARE(FileBytes(W.File), Damaged);
+        QCOMPARE(ShownNames(W.Window->Model()), QStringList({"Mine"})); // the edit undone
         QCOMPARE(W.Session().FileState(), TSharedFile::TState::ReadOnly);
         QVERIFY(!W.Window->GroupToolBar()->isEnabled());
         QVERIFY(W.Window->StatusText().contains("только для чтения"));

@@ -1,6 +1,7 @@
 // Minimize to the tray and the lock. The lock timer is driven by the test, never waited for.
 #include "shell/tray.h"
 #include "shell_helpers.h"
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -17,6 +18,7 @@ private:
             Window->show();
             Window->Command(TCommandId::aMinimize)->Execute();
             Dialogs.Log.clear();
+            Dialogs.PromptFiles.clear();
         }
         bool Hidden() const {
             return !Window->isVisible() && Window->FInTray && Tray.Icon()->isVisible();
@@ -95,20 +97,49 @@ private slots:
         QCOMPARE(T.Dialogs.Log, QStringList());
     }
 
-    // Each minimize starts the period again; the double-click and a second start restore.
+    // Each minimize starts the period again; a click, a double click (whose second click
+    // finds the window back and asks nothing more) and a second start restore.
     void AgainAndOtherWaysBack() {
         TInTray T;
         T.Tray.TimerTimer();
         T.Dialogs.Passwords.push_back(QStringLiteral("abcd"));
+        emit T.Tray.Icon()->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(T.Restored());
+        QCOMPARE(T.Dialogs.PromptFiles, QStringList({T.File})); // the prompt names its file
         emit T.Tray.Icon()->activated(QSystemTrayIcon::DoubleClick);
         QVERIFY(T.Restored());
         T.Window->Command(TCommandId::aMinimize)->Execute();
         QVERIFY(!T.Window->FLockDue && T.Tray.Timer()->isActive());
-        emit T.Tray.Icon()->activated(QSystemTrayIcon::Trigger); // a single click does nothing
-        QVERIFY(T.Hidden());
+        emit T.Tray.Icon()->activated(QSystemTrayIcon::DoubleClick);
+        QVERIFY(T.Restored());
+        T.Window->Command(TCommandId::aMinimize)->Execute();
         T.Window->WakeUp();
         QVERIFY(T.Restored());
         QCOMPARE(T.Dialogs.Asked(QStringLiteral("Password")).size(), 1);
+    }
+
+    // "Заблокировать" in the icon's menu locks at once, while a file is open.
+    void LockFromTheMenu() {
+        TInTray T;
+        QAction *Lock = T.Tray.LockAction();
+        QVERIFY(T.Window->TrayMenu()->actions().contains(Lock));
+        QCOMPARE(Lock->text(), QStringLiteral("Заблокировать"));
+        QCOMPARE(T.Window->TrayMenu()->actions().indexOf(Lock) + 1,
+                 T.Window->TrayMenu()->actions().indexOf(T.Window->Command(TCommandId::aExit)));
+        emit T.Window->TrayMenu()->aboutToShow();
+        QVERIFY(Lock->isEnabled());
+        Lock->trigger();
+        QVERIFY(T.Window->FLockDue && !T.Tray.Timer()->isActive());
+        emit T.Window->TrayMenu()->aboutToShow();
+        QVERIFY(!Lock->isEnabled()); // locked already
+        T.Dialogs.Passwords.push_back(std::nullopt);
+        emit T.Tray.Icon()->activated(QSystemTrayIcon::Trigger);
+        QVERIFY(T.Hidden());
+        QCOMPARE(T.Dialogs.Asked(QStringLiteral("Password")).size(), 1);
+
+        TInTray Empty(false);
+        emit Empty.Window->TrayMenu()->aboutToShow();
+        QVERIFY(!Empty.Tray.LockAction()->isEnabled()); // nothing to lock
     }
 
     // Without a notification area the window minimizes (it never vanishes) under the same

@@ -17,16 +17,12 @@
     X(aGroupAdd)                                                                                   \
     X(aGroupDelete)                                                                                \
     X(aGroupRootAdd)                                                                               \
-    X(aInfoEnable)                                                                                 \
-    X(aInfoDisable)                                                                                \
     X(aMaximize)                                                                                   \
-    X(aInfoUpdate)                                                                                 \
     X(aChangePassword)                                                                             \
     X(aOpenLink)                                                                                   \
     X(aLoginCopy)                                                                                  \
     X(aPasswordCopy)                                                                               \
     X(aPasswordGenerate)                                                                           \
-    X(aLoad)                                                                                       \
     X(aMinimize)                                                                                   \
     X(aGroupEdit)                                                                                  \
     X(aRecordEdit)                                                                                 \
@@ -35,7 +31,12 @@
     X(aSettings)                                                                                   \
     X(aPasswordCheck)                                                                              \
     X(aImport)                                                                                     \
-    X(aExport)
+    X(aExport)                                                                                     \
+    X(aUndo)                                                                                       \
+    X(aRedo)                                                                                       \
+    X(aLock)                                                                                       \
+    X(aRecordDuplicate)                                                                            \
+    X(aRecordRename)
 
 enum class TCommandId {
 #define KEYFOLD_COMMAND_ID(Name) Name,

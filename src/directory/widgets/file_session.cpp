@@ -169,10 +169,25 @@ void TFileSession::aOpenExecute() {
     if (!FHost.LeaveRecordEdit())
         return;
     const std::optional<QString> File = FDialogs.OpenFileName();
-    if (!File)
+    if (File)
+        OpenChosen(*File);
+}
+
+void TFileSession::OpenFile(const QString &File) {
+    if (FileOpen() && QFileInfo(File) == QFileInfo(FFileName))
+        return; // open already
+    if (!FHost.LeaveRecordEdit())
         return;
+    if (!QFileInfo(File).isFile()) {
+        FDialogs.ErrorBox(ErrorCaption, QStringLiteral("Файл %1 не найден").arg(File));
+        return;
+    }
+    OpenChosen(File);
+}
+
+void TFileSession::OpenChosen(const QString &File) {
     CloseFile();
-    FFileName = *File;
+    FFileName = File;
     const auto EnableWhenOpen = [this] {
         if (FileOpen())
             FHost.SetNodeToolBarsEnabled(true);
@@ -203,7 +218,7 @@ void TFileSession::ReadFailed(TLoadOutcome Outcome) {
 
 TLoadOutcome TFileSession::ReadFile(const QString &Password, TDirectoryModel &Into,
                                     bool ApplyGeometry) {
-    FSaveCache.Clear();
+    // The save cache keeps the last directory written or read until this read succeeds.
     // Taken before the read: a write that lands in between is seen as a change, never missed.
     const TFileIdentity Identity = TFileIdentity::Of(FFileName);
     TLoadResult Result;
@@ -220,23 +235,46 @@ TLoadOutcome TFileSession::ReadFile(const QString &Password, TDirectoryModel &In
     FHost.DirectoryLoaded();
     // Open only now that the whole tree is read, so a half-read tree is never saved.
     BecomeOpen(FFileName, std::move(Result.Key), Password, Identity);
+    // The first save builds on what was read, as every later one builds on the save before.
+    FSaveCache.Seed(FModel, FHost.WindowGeometry());
     ShowFileStatus();
     return TLoadOutcome::Loaded;
 }
 
 void TFileSession::Load() {
     FSaveCache.Clear();
-    const std::optional<QString> Typed = FDialogs.AskPassword(QStringLiteral("Введите пароль:"));
+    const std::optional<QString> Typed =
+        FDialogs.AskFilePassword(QStringLiteral("Введите пароль:"), FFileName);
     if (!Typed) {
         CloseFile();
         return;
     }
-    const TLoadOutcome Outcome = ReadFile(*Typed, FModel, true);
+    TLoadOutcome Outcome;
+    try {
+        Outcome = ReadFile(*Typed, FModel, true);
+    } catch (const EKeyfoldError &) {
+        if (!RestoredFromCopy(*Typed))
+            throw;
+        Outcome = ReadFile(*Typed, FModel, true);
+    }
+    if (Outcome != TLoadOutcome::Loaded && Outcome != TLoadOutcome::Unreadable &&
+        RestoredFromCopy(*Typed))
+        Outcome = ReadFile(*Typed, FModel, true);
     if (Outcome != TLoadOutcome::Loaded)
         return ReadFailed(Outcome);
     // The settings come last: a settings file that cannot be written must not leave a
     // directory that looks open but whose changes would never be saved.
     FHost.RememberLastFile(FFileName);
+}
+
+bool TFileSession::RestoredFromCopy(const QString &Password) {
+    const std::optional<TRestorableCopy> Copy = FindRestorableCopy(FFileName, Password);
+    if (!Copy || !FDialogs.AskYesNo(QStringLiteral("Внимание!"), RestoreQuestion(FFileName, *Copy))
+                      .value_or(false))
+        return false;
+    FModel.Clear();
+    RestoreFromCopy(FFileName, Copy->Path);
+    return true;
 }
 
 void TFileSession::Reload() {
@@ -249,8 +287,8 @@ void TFileSession::Reload() {
         Outcome = ReadFile(FFilePassword, Aside, false);
         if (Outcome == TLoadOutcome::WrongPassword || Outcome == TLoadOutcome::NotSealed) {
             // Another program changed the master password.
-            const std::optional<QString> Typed =
-                FDialogs.AskPassword(QStringLiteral("Пароль изменён. Введите пароль:"));
+            const std::optional<QString> Typed = FDialogs.AskFilePassword(
+                QStringLiteral("Пароль изменён. Введите пароль:"), FFileName);
             if (!Typed)
                 return CloseFile();
             Aside.Clear();
@@ -274,7 +312,9 @@ void TFileSession::Reload() {
         return ReadFailed(Outcome);
     FHost.SelectPath(Selected);
     FHost.SetStatusText(
-        QStringLiteral("Файл %1 изменён другой программой и загружен заново").arg(FFileName));
+        QStringLiteral("Файл %1 изменён другой программой и загружен заново; отменить прежние "
+                       "изменения больше нельзя")
+            .arg(FFileName));
 }
 
 void TFileSession::CheckOutsideChange() {
@@ -355,8 +395,9 @@ bool TFileSession::AskOverwriteDamaged() {
     const TFileIdentity Seen = FShared.OnDisk();
     const std::optional<bool> Answer = AskAboutChange(QStringLiteral(
         "Файл %1 изменён другой программой и не читается.\n\nДа — записать в него каталог из "
-        "окна (с вашим последним изменением).\nНет — оставить файл как есть; окно будет только "
-        "для чтения, пока файл не станет читаться, а последнее изменение не будет сохранено."));
+        "окна (с вашим последним изменением).\nНет — оставить файл как есть; последнее "
+        "изменение будет отменено, а окно будет только для чтения, пока файл не станет "
+        "читаться."));
     if (!Answer)
         throw EInOutError(QStringLiteral("Файл %1 не читается; изменения не сохранены")
                               .arg(FFileName)
@@ -366,11 +407,29 @@ bool TFileSession::AskOverwriteDamaged() {
         return true;
     }
     FShared.KeepDamaged();
+    ShowLastWritten();
     FHost.SetDirectoryReadOnly(true);
     FHost.SetStatusText(QStringLiteral("Файл %1 не читается; окно только для чтения, изменения "
                                        "не сохранены")
                             .arg(FFileName));
     return false;
+}
+
+void TFileSession::ShowLastWritten() {
+    const std::string Text = FSaveCache.LastText();
+    if (Text.empty())
+        return;
+    const QStringList Selected = FHost.SelectedPath();
+    TDirectoryModel Written;
+    try {
+        ReadDocumentBytes(Text, Written);
+    } catch (const std::exception &) {
+        return; // never expected of a text this program built: the window stays as it is
+    }
+    ReleaseElsewhere(FModel.TakeOver(Written));
+    FSaveCache.Seed(FModel, FHost.WindowGeometry());
+    FHost.DirectoryLoaded();
+    FHost.SelectPath(Selected);
 }
 
 bool TFileSession::Save() {

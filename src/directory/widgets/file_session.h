@@ -70,6 +70,10 @@ public:
     // clears the file name and asks nothing.
     void OpenAtStart(const QString &LastFile);
 
+    // Opens File as Open does after its dialog (a recent file, a file named at start or by a
+    // second start): nothing when File is the open file; an error box when it is no file.
+    void OpenFile(const QString &File);
+
     void aNewExecute();
     // New's questions and its empty file, written and open, without its first group: true
     // when the file is open (an import fills it), false when nothing was made.
@@ -90,6 +94,8 @@ public:
     const TFileWatch &Watch() const { return FShared.Watch(); }
 
 private:
+    // Open's road after its dialog: closes the open file and loads File.
+    void OpenChosen(const QString &File);
     // The one step New and Load end with: the file is open with Key and Password, as it was
     // (Identity) when it was read or written.
     void BecomeOpen(const QString &FileName, TSealKey Key, const QString &Password,
@@ -97,6 +103,9 @@ private:
     // Reads FFileName with Password into Into; on success the file is open (ReadAside: Into
     // replaces the shown directory only now). Reports nothing.
     TLoadOutcome ReadFile(const QString &Password, TDirectoryModel &Into, bool ApplyGeometry);
+    // The file did not open with Password: offers a complete copy of its newest content left
+    // beside it, and restores the file from it when the user agrees (true; the model empty).
+    bool RestoredFromCopy(const QString &Password);
     // The error boxes of a failed read; the file is closed.
     void ReadFailed(TLoadOutcome Outcome);
     // Reads the file again after another program changed it, keeping the selected node; a
@@ -111,6 +120,9 @@ private:
     // The file on disk is another program's damaged change: true to write over it; false
     // (the window turns read-only) to keep it.
     bool AskOverwriteDamaged();
+    // The directory as this session last wrote or read it, in place of the shown one (whose
+    // last changes did not reach the file).
+    void ShowLastWritten();
     // The Yes/No question about another program's change, with the file's name for %1.
     std::optional<bool> AskAboutChange(const QString &Text);
     // Waits for another program's lock with the event loop running.

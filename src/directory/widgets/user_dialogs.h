@@ -25,12 +25,19 @@ public:
     virtual void ExceptionBox(const QString &Message) = 0;
     // The master-password prompt with the given prompt line; nullopt on anything but OK.
     virtual std::optional<QString> AskPassword(const QString &Prompt) = 0;
+    // The same prompt for one file, whose name it shows after the prompt line, so the user
+    // knows which file's password is asked.
+    virtual std::optional<QString> AskFilePassword(const QString &Prompt, const QString &FileName) {
+        static_cast<void>(FileName);
+        return AskPassword(Prompt);
+    }
     // The same prompt for a new master password, showing the strength of what is typed.
     virtual std::optional<QString> AskNewPassword(const QString &Prompt) {
         return AskPassword(Prompt);
     }
-    // The save dialog (asks before replacing) and the open dialog (file must exist), both with
-    // the filter "Keyfold Files (*.psw)" and the default suffix psw; nullopt on Cancel.
+    // The save dialog (asks before replacing) and the open dialog (file must exist), both in
+    // the last file's folder (else the home folder), with the filters "Файлы Keyfold (*.psw)"
+    // and "Все файлы (*)" and the default suffix psw; nullopt on Cancel.
     virtual std::optional<QString> SaveFileName() = 0;
     virtual std::optional<QString> OpenFileName() = 0;
     // Another program holds the file: shows Text with a way to stop waiting and asks TryAgain

@@ -1,5 +1,6 @@
 #include "editing/widgets/gen_pas.h"
 #include "directory/widgets/strength_meter.h"
+#include "editing/widgets/drawn_scale.h"
 #include "editing/widgets/fit_text.h"
 #include "editing/widgets/spin_edit.h"
 #include <QCheckBox>
@@ -20,9 +21,11 @@ constexpr int MaxPasswordCount = 100;
 // Wider than the character generator needed: a row holds a passphrase and its strength bar.
 constexpr int Wider = 200;
 
-template <class T> T *Place(T *Widget, const char *Name, int X, int Y, int W, int H) {
+// Names a control and puts it at its drawn place, grown by Scale.
+template <class T>
+T *Place(const TDrawnScale &Scale, T *Widget, const char *Name, int X, int Y, int W, int H) {
     Widget->setObjectName(QLatin1String(Name));
-    Widget->setGeometry(X, Y, W, H);
+    Widget->setGeometry(Scale(X), Scale(Y), Scale(W), Scale(H));
     return Widget;
 }
 
@@ -61,25 +64,27 @@ TdlgGenPassword::TdlgGenPassword(QWidget *Owner, TRandomBelow Random)
     setWindowTitle(QStringLiteral("Генерация пароля"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(281 + Wider, 445);
-    // The layout is fixed in pixels, and so is its font.
-    QFont Font = font();
-    Font.setPixelSize(11);
-    setFont(Font);
+    // Drawn in pixels for the 8-point font; grown for the desktop's font.
+    const TDrawnScale S(font());
+    setFixedSize(S(281 + Wider), S(445));
 
-    auto *Bevel = Place(new QFrame(this), "Bevel1", 8, 8, 265 + Wider, 257);
+    auto *Bevel = Place(S, new QFrame(this), "Bevel1", 8, 8, 265 + Wider, 257);
     Bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Place(new QLabel(QStringLiteral("Размер пароля:"), this), "Label1", 16, 13, 121, 17);
-    Place(new QLabel(QStringLiteral("Количество паролей:"), this), "Label2", 144, 13, 127, 17);
-    seSize = Place(new TSpinEdit(this), "seSize", 16, 32, 121, 22);
+    auto *Label1 =
+        Place(S, new QLabel(QStringLiteral("Размер пароля:"), this), "Label1", 16, 13, 121, 17);
+    auto *Label2 = Place(S, new QLabel(QStringLiteral("Количество паролей:"), this), "Label2", 144,
+                         13, 127, 17);
+    seSize = Place(S, new TSpinEdit(this), "seSize", 16, 32, 121, 22);
     seSize->setRange(0, MaxPasswordSize);
     seSize->setValue(10);
-    seCount = Place(new TSpinEdit(this), "seCount", 144, 32, 121, 22);
+    seCount = Place(S, new TSpinEdit(this), "seCount", 144, 32, 121, 22);
     seCount->setRange(1, MaxPasswordCount);
     seCount->setValue(6);
+    Label1->setBuddy(seSize);
+    Label2->setBuddy(seCount);
 
-    auto Box = [this](const char *Name, const QString &Text, int Y, bool Checked) {
-        auto *Check = Place(new QCheckBox(Caption(Text), this), Name, 16, Y, 249 + Wider, 17);
+    auto Box = [this, &S](const char *Name, const QString &Text, int Y, bool Checked) {
+        auto *Check = Place(S, new QCheckBox(Caption(Text), this), Name, 16, Y, 249 + Wider, 17);
         Check->setChecked(Checked);
         FitTextWidth(Check, Text, CaptionRoom(Check));
         connect(Check, &QCheckBox::toggled, this, &TdlgGenPassword::ClassesChanged);
@@ -92,49 +97,61 @@ TdlgGenPassword::TdlgGenPassword(QWidget *Owner, TRandomBelow Random)
         Box("cbSpecial", QStringLiteral("Спецсимволы (") + QLatin1String(charclass::Special) + u')',
             104, false);
 
-    lbList = Place(new QListWidget(this), "lbList", 16, 120, 249 + Wider, 113);
+    lbList = Place(S, new QListWidget(this), "lbList", 16, 120, 249 + Wider, 113);
     QFont Mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    Mono.setPixelSize(13);
+    Mono.setPixelSize(S(13));
     lbList->setFont(Mono);
     lbList->setSelectionMode(QAbstractItemView::SingleSelection);
     lbList->setUniformItemSizes(true);
     lbList->setIconSize(QSize(55, 10)); // each entry's strength bar
     lbList->setEnabled(false);
+    lbList->setAccessibleName(QStringLiteral("Пароли"));
+    lbList->setAccessibleDescription(QStringLiteral("Выберите пароль и нажмите OK"));
     connect(lbList, &QListWidget::itemSelectionChanged, this, &TdlgGenPassword::lbListClick);
 
-    pbPG = Place(new QProgressBar(this), "pbPG", 16, 240, 249 + Wider, 17);
+    pbPG = Place(S, new QProgressBar(this), "pbPG", 16, 240, 249 + Wider, 17);
     pbPG->setTextVisible(false);
+    pbPG->setAccessibleName(QStringLiteral("Ход генерации"));
     pbPG->setRange(0, 1);
     pbPG->setValue(0);
 
-    auto *Words = Place(new QFrame(this), "Bevel2", 8, 272, 265 + Wider, 91);
+    auto *Words = Place(S, new QFrame(this), "Bevel2", 8, 272, 265 + Wider, 91);
     Words->setFrameStyle(QFrame::Box | QFrame::Sunken);
     cbWords = Box("cbWords", QStringLiteral("Фраза из слов вместо символов"), 278, false);
-    Place(new QLabel(QStringLiteral("Количество слов:"), this), "Label3", 16, 296, 121, 17);
-    Place(new QLabel(QStringLiteral("Разделитель:"), this), "Label4", 144, 296, 127, 17);
-    seWords = Place(new TSpinEdit(this), "seWords", 16, 314, 121, 22);
+    auto *Label3 =
+        Place(S, new QLabel(QStringLiteral("Количество слов:"), this), "Label3", 16, 296, 121, 17);
+    auto *Label4 =
+        Place(S, new QLabel(QStringLiteral("Разделитель:"), this), "Label4", 144, 296, 127, 17);
+    seWords = Place(S, new TSpinEdit(this), "seWords", 16, 314, 121, 22);
     seWords->setRange(1, MaxPassphraseWords);
     seWords->setValue(DefaultPassphraseWords);
-    leSeparator = Place(new QLineEdit(QStringLiteral("-"), this), "leSeparator", 144, 314, 121, 22);
+    leSeparator =
+        Place(S, new QLineEdit(QStringLiteral("-"), this), "leSeparator", 144, 314, 121, 22);
+    Label3->setBuddy(seWords);
+    Label4->setBuddy(leSeparator);
     cbCapital = Box("cbCapital", QStringLiteral("Слова с большой буквы"), 340, false);
-    lblEntropy = Place(new QLabel(this), "lblEntropy", 8, 368, 265 + Wider, 17);
-    StrengthMeter = Place(new TStrengthMeter(this), "StrengthMeter", 8, 387, 265 + Wider, 17);
+    lblEntropy = Place(S, new QLabel(this), "lblEntropy", 8, 368, 265 + Wider, 17);
+    StrengthMeter = Place(S, new TStrengthMeter(this), "StrengthMeter", 8, 387, 265 + Wider, 17);
     connect(seSize, &QSpinBox::valueChanged, this, &TdlgGenPassword::ShowEntropy);
     connect(seWords, &QSpinBox::valueChanged, this, &TdlgGenPassword::ShowEntropy);
 
-    btnGen = Place(new QPushButton(QStringLiteral("Генерировать"), this), "btnGen", 8, 412, 97, 25);
-    OKBtn = Place(new QPushButton(QStringLiteral("OK"), this), "OKBtn", 116 + Wider, 412, 75, 25);
-    CancelBtn = Place(new QPushButton(QStringLiteral("Cancel"), this), "CancelBtn", 196 + Wider,
+    btnGen =
+        Place(S, new QPushButton(QStringLiteral("Генерировать"), this), "btnGen", 8, 412, 97, 25);
+    OKBtn =
+        Place(S, new QPushButton(QStringLiteral("OK"), this), "OKBtn", 116 + Wider, 412, 75, 25);
+    CancelBtn = Place(S, new QPushButton(QStringLiteral("Cancel"), this), "CancelBtn", 196 + Wider,
                       412, 75, 25);
-    OKBtn->setDefault(true);
+    CancelBtn->setAccessibleName(QStringLiteral("Отмена"));
+    // Enter generates while the list is empty and hands over the picked password after.
+    btnGen->setDefault(true);
     OKBtn->setEnabled(false);
     connect(btnGen, &QPushButton::clicked, this, &TdlgGenPassword::btnGenClick);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     ClassesChanged();
-    if (QScreen *S = screen())
-        move(S->availableGeometry().center() - rect().center());
+    if (QScreen *Screen = screen())
+        move(Screen->availableGeometry().center() - rect().center());
 }
 
 TCharClasses TdlgGenPassword::Classes() const {
@@ -199,6 +216,9 @@ void TdlgGenPassword::btnGenClick() {
         lbList->addItem(Entry(Password));
     pbPG->setValue(pbPG->maximum());
     lbList->setEnabled(true);
+    btnGen->setDefault(false);
+    OKBtn->setDefault(true);
+    lbList->setFocus(); // Down picks a password, Enter hands it over
     lbListClick();
 }
 

@@ -1,14 +1,16 @@
 #include "editing/widgets/record_edit_keys.h"
 #include "directory/widgets/command.h"
 #include "directory/widgets/masked_edit.h"
+#include "directory/widgets/user_dialogs.h"
 #include "editing/widgets/record_panel.h"
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTreeView>
 
-TRecordEditKeys::TRecordEditKeys(TCommandList &Commands, TRecordPanel &Panel, QTreeView *Tree)
-    : QObject(&Panel), FCommands(Commands), FPanel(Panel), FTree(Tree) {
+TRecordEditKeys::TRecordEditKeys(TCommandList &Commands, TRecordPanel &Panel, QTreeView *Tree,
+                                 IUserDialogs *Dialogs)
+    : QObject(&Panel), FCommands(Commands), FPanel(Panel), FTree(Tree), FDialogs(Dialogs) {
     Commands.Required(TCommandId::aRecordEditConfirm);
     Commands.Required(TCommandId::aRecordEditCancel);
     Panel.mComment->setTabChangesFocus(true);
@@ -34,8 +36,14 @@ bool TRecordEditKeys::eventFilter(QObject *Watched, QEvent *Event) {
     const Qt::KeyboardModifiers Modifiers = Key->modifiers() & ~Qt::KeypadModifier;
     const bool Enter = Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter;
     const bool Memo = Watched == FPanel.mComment;
-    if (Key->key() == Qt::Key_Escape && Modifiers == Qt::NoModifier)
+    if (Key->key() == Qt::Key_Escape && Modifiers == Qt::NoModifier) {
+        // Typed changes are dropped only when the user says so; nothing typed leaves at once.
+        if (FDialogs && FPanel.HasChanges() &&
+            !FDialogs->ConfirmBox(QStringLiteral("Внимание!"),
+                                  QStringLiteral("Отменить изменения записи?")))
+            return true;
         return Run(TCommandId::aRecordEditCancel);
+    }
     if (Enter && Modifiers == (Memo ? Qt::ControlModifier : Qt::NoModifier))
         return Run(TCommandId::aRecordEditConfirm);
     return false;

@@ -1,11 +1,13 @@
 #pragma once
 // The keys of record edit mode: Enter in a one-line field confirms (aRecordEditConfirm) and
-// Ctrl+Enter does so in the comment memo; Escape in any field cancels (aRecordEditCancel);
+// Ctrl+Enter does so in the comment memo; Escape in any field cancels (aRecordEditCancel),
+// after asking "Отменить изменения записи?" when something was typed (with Dialogs given);
 // either way the focus goes back to the tree. Tab and Shift+Tab leave the memo as they leave
 // the other fields. Outside edit mode the commands are disabled and the keys do nothing.
 #include "directory/widgets/command_ids.h"
 #include <QObject>
 
+class IUserDialogs;
 class QTreeView;
 class TCommandList;
 class TRecordPanel;
@@ -13,7 +15,8 @@ class TRecordPanel;
 class TRecordEditKeys : public QObject {
     Q_OBJECT
 public:
-    TRecordEditKeys(TCommandList &Commands, TRecordPanel &Panel, QTreeView *Tree);
+    TRecordEditKeys(TCommandList &Commands, TRecordPanel &Panel, QTreeView *Tree,
+                    IUserDialogs *Dialogs = nullptr);
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -24,4 +27,5 @@ private:
     TCommandList &FCommands;
     TRecordPanel &FPanel;
     QTreeView *FTree;
+    IUserDialogs *FDialogs;
 };

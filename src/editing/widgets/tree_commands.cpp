@@ -2,7 +2,9 @@
 #include "directory/directory_model.h"
 #include "directory/widgets/command.h"
 #include "directory/widgets/user_dialogs.h"
+#include "editing/widgets/record_panel.h"
 #include "editing/widgets/tree_drag_drop.h"
+#include "editing/widgets/tree_history.h"
 #include "editing/widgets/tree_selection.h"
 #include <QMenu>
 #include <QMouseEvent>
@@ -12,6 +14,7 @@ namespace {
 const QString NewGroupName = QStringLiteral("Новая группа");
 const QString NewRecordTitle = QStringLiteral("Новая запись");
 const QString NewRecordLink = QStringLiteral("http://");
+const QString CopySuffix = QStringLiteral(" (копия)");
 
 const TCommandId NodeCommands[] = {TCommandId::aRecordAdd,   TCommandId::aRecordDelete,
                                    TCommandId::aRecordEdit,  TCommandId::aGroupAdd,
@@ -19,13 +22,14 @@ const TCommandId NodeCommands[] = {TCommandId::aRecordAdd,   TCommandId::aRecord
 } // namespace
 
 TTreeCommands::TTreeCommands(TCommandList &Commands, QTreeView *Tree, TDirectoryModel &Model,
-                             IUserDialogs &Dialogs, QMenu *ContextMenu)
+                             IUserDialogs &Dialogs, QMenu *ContextMenu, QMenu *RecordMenu)
     : QObject(Tree), FCommands(Commands), FTree(Tree), FModel(Model), FDialogs(Dialogs),
-      FContextMenu(ContextMenu) {
+      FContextMenu(ContextMenu), FRecordMenu(RecordMenu),
+      FHistory(new TTreeHistory(Model, Tree, this)) {
     for (TCommandId Id : NodeCommands)
         Command(Id);
-    for (TCommandId Id : {TCommandId::aGroupRootAdd, TCommandId::aInfoEnable,
-                          TCommandId::aInfoUpdate, TCommandId::aSave})
+    for (TCommandId Id :
+         {TCommandId::aGroupRootAdd, TCommandId::aSave, TCommandId::aUndo, TCommandId::aRedo})
         Command(Id);
 
     if (Tree->model() != &Model)
@@ -36,7 +40,9 @@ TTreeCommands::TTreeCommands(TCommandList &Commands, QTreeView *Tree, TDirectory
     // The in-place editor commits through the model's setData (a record's Title follows the
     // text, a changed text re-sorts its level), which reports the rename.
     connect(&Model, &TDirectoryModel::NodeRenamed, this,
-            [this](const QModelIndex &Node) { RunGuarded([&] { tvMainEdited(Node); }); });
+            [this](const QModelIndex &Node, const QString &OldText) {
+                RunGuarded([&] { tvMainEdited(Node, OldText); });
+            });
 
     // A rename re-sorts the node's level: the selected node, wherever it moved, stays in view.
     connect(&Model, &QAbstractItemModel::layoutChanged, this, [this] {
@@ -45,10 +51,14 @@ TTreeCommands::TTreeCommands(TCommandList &Commands, QTreeView *Tree, TDirectory
     });
 
     FDragDrop = new TTreeDragDrop(Tree, Model);
+    FDragDrop->OnAboutToMove = [this](const QModelIndex &Source) {
+        FMoveFrom = FHistory->PlaceOf(Source);
+    };
     // A move changes the directory: the file follows at once, and the group that took the
     // node becomes the selected node (a moved node may now be hidden in a collapsed group);
     // a group moved to the top level is selected itself.
     FDragDrop->OnMoved = [this](const QModelIndex &Moved, const QModelIndex &Target) {
+        FHistory->Moved(Moved, FMoveFrom);
         SelectNode(FTree, Target.isValid() ? Target : Moved);
         FTree->scrollTo(FTree->currentIndex());
         Run(TCommandId::aSave);
@@ -58,6 +68,7 @@ TTreeCommands::TTreeCommands(TCommandList &Commands, QTreeView *Tree, TDirectory
     connect(Tree, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &Pos) { RunGuarded([&] { tvMainContextPopup(Pos); }); });
     Tree->viewport()->installEventFilter(this);
+    Tree->installEventFilter(this); // its enabled state gates undo and redo
 
     QItemSelectionModel *Selection = Tree->selectionModel();
     connect(Selection, &QItemSelectionModel::selectionChanged, this,
@@ -74,6 +85,66 @@ TTreeCommands::TTreeCommands(TCommandList &Commands, QTreeView *Tree, TDirectory
     Command(TCommandId::aGroupDelete)->OnExecute = [this] { aGroupDeleteExecute(); };
     Command(TCommandId::aRecordAdd)->OnExecute = [this] { aRecordAddExecute(); };
     Command(TCommandId::aRecordDelete)->OnExecute = [this] { aRecordDeleteExecute(); };
+    Command(TCommandId::aUndo)->OnExecute = [this] { UndoOrRedo(true); };
+    Command(TCommandId::aRedo)->OnExecute = [this] { UndoOrRedo(false); };
+    if (TCommand *Duplicate = FCommands[TCommandId::aRecordDuplicate])
+        Duplicate->OnExecute = [this] { aRecordDuplicateExecute(); };
+    if (TCommand *Rename = FCommands[TCommandId::aRecordRename])
+        Rename->OnExecute = [this] { aRecordRenameExecute(); };
+    connect(FHistory, &TTreeHistory::Changed, this, &TTreeCommands::UpdateHistoryCommands);
+    UpdateHistoryCommands();
+}
+
+void TTreeCommands::UpdateHistoryCommands() {
+    // Not while a record is edited (the tree is disabled then) or no file is open.
+    const bool Usable = FTree->isEnabled();
+    Command(TCommandId::aUndo)->setEnabled(Usable && FHistory->CanUndo());
+    Command(TCommandId::aRedo)->setEnabled(Usable && FHistory->CanRedo());
+}
+
+void TTreeCommands::UndoOrRedo(bool Undo) {
+    if (!FTree->isEnabled())
+        return;
+    const QString Status = Undo ? FHistory->Undo() : FHistory->Redo();
+    if (Status.isEmpty())
+        return;
+    const QModelIndex Focus = FHistory->Focus();
+    if (Focus.isValid()) {
+        SelectNode(FTree, Focus);
+        FTree->scrollTo(Focus);
+    } else {
+        FTree->selectionModel()->clear();
+    }
+    ShowSelectedRecord();
+    Run(TCommandId::aSave);
+    if (FHistory->Count() > 0) // not when the save read another program's change instead
+        emit StatusText(Status);
+}
+
+void TTreeCommands::aRecordDuplicateExecute() {
+    const QModelIndex Node = SelectedRecord();
+    if (!Node.isValid())
+        return;
+    auto Copy = std::make_unique<TDirNode>();
+    Copy->Record = std::make_unique<TPasswordRecord>(*FModel.Record(Node));
+    Copy->Record->Title += CopySuffix;
+    Copy->Text = Copy->Record->Title;
+    const QModelIndex Added = FModel.InsertNode(Node.parent(), Node.row() + 1, std::move(Copy));
+    FHistory->Added(Added, FModel.IsExpanded(Added.parent()));
+    SelectNode(FTree, Added);
+    FTree->scrollTo(Added);
+    Run(TCommandId::aSave);
+}
+
+void TTreeCommands::aRecordRenameExecute() {
+    EditInPlace(SelectedRecord());
+}
+
+void TTreeCommands::EditInPlace(const QModelIndex &Node) {
+    if (!Node.isValid())
+        return;
+    FTree->scrollTo(Node);
+    FTree->edit(Node);
 }
 
 TCommand *TTreeCommands::Command(TCommandId Id) const {
@@ -82,6 +153,11 @@ TCommand *TTreeCommands::Command(TCommandId Id) const {
 
 void TTreeCommands::Run(TCommandId Id) const {
     FCommands.Execute(Id);
+}
+
+void TTreeCommands::ShowSelectedRecord() const {
+    if (FPanel)
+        FPanel->UpdateInfo();
 }
 
 QModelIndex TTreeCommands::SelectedGroup() const {
@@ -115,7 +191,10 @@ void TTreeCommands::tvMainChange() {
     Command(TCommandId::aGroupAdd)->setEnabled(IsGroup);
     Command(TCommandId::aGroupDelete)->setEnabled(IsGroup);
     Command(TCommandId::aGroupEdit)->setEnabled(IsGroup);
-    Run(TCommandId::aInfoUpdate);
+    for (TCommandId Id : {TCommandId::aRecordDuplicate, TCommandId::aRecordRename})
+        if (TCommand *ForRecord = FCommands[Id])
+            ForRecord->setEnabled(IsRecord);
+    ShowSelectedRecord();
 }
 
 void TTreeCommands::tvMainMouseDown(const QPoint &Pos) {
@@ -128,15 +207,38 @@ void TTreeCommands::tvMainContextPopup(const QPoint &Pos) {
     const QModelIndex Node = NodeAt(FTree, Pos);
     if (Node.isValid())
         SelectNode(FTree, Node);
-    FContextMenu->popup(FTree->viewport()->mapToGlobal(Pos));
+    QMenu *Menu = FContextMenu;
+    const QModelIndex Record = SelectedRecord();
+    if (FRecordMenu && Record.isValid()) {
+        Menu = FRecordMenu;
+        if (auto *OpenLink = Menu->findChild<QAction *>(QStringLiteral("miOpenLink")))
+            OpenLink->setEnabled(IsOpenableLink(FModel.Record(Record)->Link));
+    }
+    Menu->popup(FTree->viewport()->mapToGlobal(Pos));
 }
 
-void TTreeCommands::tvMainEdited(const QModelIndex &) {
-    Run(TCommandId::aInfoUpdate);
+void TTreeCommands::ContextMenuAtSelection() {
+    const QModelIndex Node = SelectedNode(FTree);
+    QPoint Pos(FTree->viewport()->width() / 2, 0);
+    if (Node.isValid()) {
+        FTree->scrollTo(Node);
+        Pos = FTree->visualRect(Node).center();
+    }
+    tvMainContextPopup(Pos);
+}
+
+void TTreeCommands::tvMainEdited(const QModelIndex &Node, const QString &OldText) {
+    FHistory->Renamed(Node, OldText);
+    ShowSelectedRecord();
     Run(TCommandId::aSave);
 }
 
-bool TTreeCommands::eventFilter(QObject *, QEvent *Event) {
+bool TTreeCommands::eventFilter(QObject *Watched, QEvent *Event) {
+    if (Watched == FTree) {
+        if (Event->type() == QEvent::EnabledChange)
+            UpdateHistoryCommands();
+        return false;
+    }
     switch (Event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
@@ -164,6 +266,7 @@ bool TTreeCommands::eventFilter(QObject *, QEvent *Event) {
 
 void TTreeCommands::aGroupRootAddExecute() {
     const QModelIndex Group = FModel.AddGroup({}, NewGroupName);
+    FHistory->Added(Group, false);
     SelectNode(FTree, Group);
     Run(TCommandId::aGroupEdit);
 }
@@ -172,18 +275,17 @@ void TTreeCommands::aGroupAddExecute() {
     const QPersistentModelIndex Parent = SelectedGroup();
     if (!Parent.isValid())
         return;
+    const bool WasExpanded = FModel.IsExpanded(Parent);
     const QPersistentModelIndex Group = FModel.AddGroup(Parent, NewGroupName);
     FTree->expand(Parent);
+    FModel.SetExpanded(Parent, true);
+    FHistory->Added(Group, WasExpanded);
     SelectNode(FTree, Group);
     Run(TCommandId::aGroupEdit);
 }
 
 void TTreeCommands::aGroupEditExecute() {
-    const QModelIndex Group = SelectedGroup();
-    if (!Group.isValid())
-        return;
-    FTree->scrollTo(Group);
-    FTree->edit(Group);
+    EditInPlace(SelectedGroup());
 }
 
 void TTreeCommands::aGroupDeleteExecute() {
@@ -197,8 +299,10 @@ void TTreeCommands::aGroupDeleteExecute() {
     }
     if (!FDialogs.ConfirmBox("Внимание!!!", "Удалить группу " + FModel.Node(Group)->Text))
         return;
-    if (Group.isValid() && FModel.DeleteGroup(Group))
-        Run(TCommandId::aSave);
+    if (!Group.isValid() || FModel.rowCount(Group) > 0)
+        return;
+    FHistory->Remove(Group);
+    Run(TCommandId::aSave);
 }
 
 void TTreeCommands::aRecordAddExecute() {
@@ -208,9 +312,13 @@ void TTreeCommands::aRecordAddExecute() {
     auto Record = std::make_unique<TPasswordRecord>();
     Record->Title = NewRecordTitle;
     Record->Link = NewRecordLink;
+    const bool WasExpanded = FModel.IsExpanded(Parent);
     const QPersistentModelIndex Node = FModel.AddRecord(Parent, std::move(Record));
     FTree->expand(Parent);
-    Run(TCommandId::aInfoEnable);
+    FModel.SetExpanded(Parent, true);
+    FHistory->Added(Node, WasExpanded);
+    if (FPanel)
+        FPanel->EnableInfo();
     SelectNode(FTree, Node);
     Run(TCommandId::aRecordEdit); // edit mode, the focus in the title field
     Run(TCommandId::aSave);
@@ -224,6 +332,6 @@ void TTreeCommands::aRecordDeleteExecute() {
         return;
     if (!Node.isValid())
         return;
-    FModel.DeleteRecord(Node);
+    FHistory->Remove(Node);
     Run(TCommandId::aSave);
 }

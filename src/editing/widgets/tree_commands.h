@@ -3,6 +3,7 @@
 // deleting groups, adding and deleting records, selection changes, the pointer, the context
 // menu, the end of an in-place edit and moves by drag and drop. Every change ends with aSave.
 #include "directory/widgets/command_ids.h"
+#include "editing/widgets/tree_history.h"
 #include <QObject>
 #include <QPersistentModelIndex>
 
@@ -12,6 +13,7 @@ class QTreeView;
 class TCommand;
 class TCommandList;
 class TDirectoryModel;
+class TRecordPanel;
 class TTreeDragDrop;
 
 class TTreeCommands : public QObject {
@@ -20,10 +22,18 @@ public:
     // Installs the handlers of the six tree commands in Commands (alMain) and takes over the
     // tree's selection, pointer, context menu (ContextMenu, pmTree, opens on a right click),
     // in-place editing and drag and drop.
+    // RecordMenu, when given, opens instead on a record (its item miOpenLink is enabled for
+    // an openable link only). Every change is a step of History() (undo, redo, duplicate and
+    // rename of a record are handled here too).
     TTreeCommands(TCommandList &Commands, QTreeView *Tree, TDirectoryModel &Model,
-                  IUserDialogs &Dialogs, QMenu *ContextMenu);
+                  IUserDialogs &Dialogs, QMenu *ContextMenu, QMenu *RecordMenu = nullptr);
 
     TTreeDragDrop *DragDrop() const { return FDragDrop; }
+    // The record panel that shows the selected record (none: nothing shows it).
+    void SetRecordPanel(TRecordPanel *Panel) { FPanel = Panel; }
+    TTreeHistory *History() const { return FHistory; }
+    // The context menu at the selected node, as Shift+F10 and the Menu key open it.
+    void ContextMenuAtSelection();
 
     // The event handlers, callable as the tree calls them.
     void tvMainChange();
@@ -31,7 +41,10 @@ public:
     void tvMainContextPopup(const QPoint &Pos);
     // The user accepted an in-place edit (the model has renamed the node by then; a
     // cancelled edit, Escape, reaches neither the model nor this handler).
-    void tvMainEdited(const QModelIndex &Node);
+    void tvMainEdited(const QModelIndex &Node, const QString &OldText);
+
+signals:
+    void StatusText(const QString &Text); // what an undo or redo did
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -43,12 +56,18 @@ private:
     void aGroupDeleteExecute();
     void aRecordAddExecute();
     void aRecordDeleteExecute();
+    void aRecordDuplicateExecute();
+    void aRecordRenameExecute();
+    void EditInPlace(const QModelIndex &Node); // the in-place editor on Node
+    void UndoOrRedo(bool Undo);
+    void UpdateHistoryCommands();
 
     void SelectionMayHaveChanged();
     QModelIndex SelectedGroup() const;
     QModelIndex SelectedRecord() const;
     TCommand *Command(TCommandId Id) const;
     void Run(TCommandId Id) const;
+    void ShowSelectedRecord() const;
 
     TCommandList &FCommands;
     QTreeView *FTree;
@@ -56,7 +75,11 @@ private:
     IUserDialogs &FDialogs;
     TTreeDragDrop *FDragDrop;
     QMenu *FContextMenu;
+    TRecordPanel *FPanel = nullptr;
+    QMenu *FRecordMenu;
+    TTreeHistory *FHistory;
     QPersistentModelIndex FLastSelected;
     bool FLastWasNone = false;
-    bool FSwallowRelease = false; // the press went to empty space
+    bool FSwallowRelease = false;   // the press went to empty space
+    TTreeHistory::TPlace FMoveFrom; // where the node being dropped was
 };

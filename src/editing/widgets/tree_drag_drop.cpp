@@ -75,6 +75,8 @@ bool TTreeDragDrop::Drop(const QPoint &Pos) {
     const QModelIndex Source = SelectedNode(FTree);
     if (!Source.isValid() || !FModel.CanMove(Source, Target))
         return false;
+    if (OnAboutToMove)
+        OnAboutToMove(Source);
     const QModelIndex Moved = FModel.MoveSubtree(Source, Target);
     if (Moved.isValid())
         CollapseGroups(FTree, FModel, Moved);

@@ -30,6 +30,8 @@ public:
     // Runs after a move, with the moved node and the group it went to (invalid: the top
     // level).
     std::function<void(const QModelIndex &Moved, const QModelIndex &Target)> OnMoved;
+    // Runs just before a move, with the node about to move.
+    std::function<void(const QModelIndex &Source)> OnAboutToMove;
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;

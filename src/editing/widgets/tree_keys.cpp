@@ -22,6 +22,12 @@ bool TTreeKeys::KeyPress(int Key, Qt::KeyboardModifiers Modifiers) {
     Modifiers &= ~Qt::KeypadModifier;
     const QModelIndex Node = SelectedNode(FTree);
     const bool Record = FModel.IsRecord(Node);
+    if ((Key == Qt::Key_Menu && Modifiers == Qt::NoModifier) ||
+        (Key == Qt::Key_F10 && Modifiers == Qt::ShiftModifier)) {
+        if (OnContextMenu)
+            OnContextMenu();
+        return OnContextMenu != nullptr;
+    }
     if (Key == Qt::Key_Asterisk && (Modifiers & ~Qt::ShiftModifier) == 0) {
         // The view's own would open every level below, however deep.
         ExpandSubtree(FTree, FModel, Node);

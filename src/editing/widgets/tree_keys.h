@@ -5,8 +5,10 @@
 // (aRecordDelete, aGroupDelete); Insert adds a record to the selected group, or beside the
 // selected record (aRecordAdd); Ctrl+C copies the record's password (aPasswordCopy), Ctrl+B
 // its login (aLoginCopy), Ctrl+U opens its link (aOpenLink); * opens the selected group and
-// the groups below it, down to the depth the view shows. F2 is the tree's own rename key.
+// the groups below it, down to the depth the view shows; Shift+F10 and the Menu key open the
+// context menu at the selected node (OnContextMenu). F2 is the tree's own rename key.
 #include <QObject>
+#include <functional>
 
 class QTreeView;
 class TCommandList;
@@ -19,6 +21,8 @@ public:
 
     // Acts on a key pressed in the tree; false when the key is not one of these.
     bool KeyPress(int Key, Qt::KeyboardModifiers Modifiers);
+
+    std::function<void()> OnContextMenu;
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;

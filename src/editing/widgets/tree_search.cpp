@@ -64,6 +64,7 @@ TTreeSearch::TTreeSearch(QWidget *Window, QTreeView *Tree, TDirectoryModel &Mode
       lbResults(new TSearchResultList(Tree)), FResults(new TSearchResultModel(this)),
       aFind(new QAction(this)) {
     edSearch->setObjectName(QStringLiteral("edSearch"));
+    edSearch->setAccessibleName(QStringLiteral("Поиск записей"));
     edSearch->setPlaceholderText(QStringLiteral("Найти: название, логин, ссылка, комментарий"));
     edSearch->setClearButtonEnabled(true);
     edSearch->setToolTip(QStringLiteral("Поиск записей (Ctrl+F). Enter — показать запись, "
@@ -74,6 +75,7 @@ TTreeSearch::TTreeSearch(QWidget *Window, QTreeView *Tree, TDirectoryModel &Mode
             [this](const QString &Text) { RunGuarded([&] { TextChanged(Text); }); });
 
     lbResults->setObjectName(QStringLiteral("lbResults"));
+    lbResults->setAccessibleName(QStringLiteral("Найденные записи"));
     lbResults->setModel(FResults);
     lbResults->setUniformItemSizes(true);
     lbResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
