@@ -208,14 +208,6 @@ void TDirectoryModel::Remove(TDirNode *Leaf) {
     endRemoveRows();
 }
 
-namespace {
-int SubtreeSize(const TDirNode &Node) {
-    int Count = 1;
-    VisitSubtree(Node, [&Count](const TDirNode &) { ++Count; });
-    return Count;
-}
-} // namespace
-
 std::unique_ptr<TDirNode> TDirectoryModel::TakeNode(const QModelIndex &Index) {
     TDirNode *N = Node(Index);
     if (!N)

@@ -216,6 +216,7 @@ void TfrmKeyfold::WireEditing() {
     FExchange = new TExchangeCommands(alMain, tvMain, FModel, *FSession, FDialogs,
                                       *FExchangeDialogs, [this] { return WindowGeometry(); });
     connect(FExchange, &TExchangeCommands::StatusText, pnlStatus, &QLabel::setText);
+    FExchange->SetHistory(FTreeCommands->History());
     alMain[TCommandId::aPasswordGenerate]->OnExecute = [this] {
         if (const std::optional<QString> Picked = RunPasswordGenerator(this))
             FRecordPanel->lePassword->setText(*Picked);

@@ -126,6 +126,16 @@ private slots:
                  QStringList({"Новая группа", "bitwarden"}));
         F.Import(Source); // again: its own group beside the first
         QCOMPARE(F.TopLevel(), QStringList({"Новая группа", "bitwarden", "bitwarden (2)"}));
+
+        // each import is one undo step, saved
+        F.Window->Command(TCommandId::aUndo)->Execute();
+        QCOMPARE(F.TopLevel(), QStringList({"Новая группа", "bitwarden"}));
+        QCOMPARE(ReopenedTopLevel(File, QStringLiteral("abcd")),
+                 QStringList({"Новая группа", "bitwarden"}));
+        F.Window->Command(TCommandId::aRedo)->Execute();
+        QCOMPARE(F.TopLevel(), QStringList({"Новая группа", "bitwarden", "bitwarden (2)"}));
+        QVERIFY(
+            FindPath(F.Window->Model(), QStringLiteral("bitwarden (2)/Почта/Yandex")).isValid());
     }
 
     void AnUnknownHeaderIsMappedAndBadSourcesChangeNothing() {

@@ -2,6 +2,7 @@
 #include "directory/widgets/command.h"
 #include "directory/widgets/file_session.h"
 #include "directory/widgets/user_dialogs.h"
+#include "editing/widgets/tree_history.h"
 #include "editing/widgets/tree_selection.h"
 #include "exchange/import_error.h"
 #include "exchange/import_plan.h"
@@ -123,6 +124,12 @@ void TExchangeCommands::Import(const QString &FileName, TImportSource &Source) {
                            ? PlanMerge(FModel.Root(), *Source.Root)
                            : PlanNewGroup(FModel.Root(), ImportGroupName(FileName), Source);
     const std::vector<QPersistentModelIndex> Added = ApplyPlan(FModel, Plan);
+    if (FHistory) {
+        FHistory->BeginStep(QStringLiteral("импорт из «%1»").arg(QFileInfo(FileName).fileName()));
+        for (const QPersistentModelIndex &Node : Added)
+            FHistory->Added(Node, FModel.IsExpanded(Node.parent()));
+        FHistory->EndStep();
+    }
     if (!Added.empty() && Added.front().isValid()) {
         const QModelIndex First = Added.front();
         SelectNode(FTree, First);

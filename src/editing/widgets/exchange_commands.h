@@ -1,8 +1,8 @@
 #pragma once
 // aImport and aExport of the main window. An import reads and checks its source and shows
 // what it will do before anything changes; then it is one change of the directory, saved
-// once. With no file open it first makes a new file (New's questions) to hold the import.
-// An export writes the whole directory, owner-only, in the format the user picks.
+// once, and one undo step. With no file open it first makes a new file (New's questions) to hold
+// the import. An export writes the whole directory, owner-only, in the format the user picks.
 #include "editing/widgets/exchange_dialogs.h"
 #include <QObject>
 #include <functional>
@@ -12,6 +12,7 @@ class QTreeView;
 class TCommandList;
 class TDirectoryModel;
 class TFileSession;
+class TTreeHistory;
 
 class TExchangeCommands : public QObject {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
     void aExportExecute();
     // Who answers the import's and export's questions (tests put their own).
     void SetDialogs(IExchangeDialogs &Exchange) { FExchange = &Exchange; }
+    // Where an import becomes one undo step.
+    void SetHistory(TTreeHistory *History) { FHistory = History; }
 
 signals:
     void StatusText(const QString &Text);
@@ -43,4 +46,5 @@ private:
     IUserDialogs &FDialogs;
     IExchangeDialogs *FExchange;
     std::function<TWindowGeometry()> FGeometry;
+    TTreeHistory *FHistory = nullptr;
 };
