@@ -15,6 +15,7 @@
 #include "shell/command_table.h"
 #include "shell/idle_lock.h"
 #include "shell/kfiles.h"
+#include "shell/link_policy.h"
 #include "shell/service.h"
 #include "shell/settings.h"
 #include "shell/settings_dlg.h"
@@ -165,8 +166,9 @@ void TfrmKeyfold::WireTree() {
 
 void TfrmKeyfold::WireEditing() {
     FTreeCommands = new TTreeCommands(alMain, tvMain, FModel, FDialogs, pmTree);
-    FRecordPanel = new TRecordPanel(alMain, pnlInfo, tvMain, FModel, {tbMain, tbGroup},
-                                    [](const QString &Link) { ShellOpen(Link, "open"); });
+    FRecordPanel = new TRecordPanel(
+        alMain, pnlInfo, tvMain, FModel, {tbMain, tbGroup},
+        [this](const QString &Link) { OpenRecordLink(Link, FDialogs, OpenOnDesktop); });
     FRecordPanel->tbbShowPassword->setIcon(ilMain.Icon(12));
     connect(FRecordPanel, &TRecordPanel::StatusText, pnlStatus, &QLabel::setText);
     new TTreeKeys(alMain, tvMain, FModel);
