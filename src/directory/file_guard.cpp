@@ -1,4 +1,5 @@
 #include "directory/file_guard.h"
+#include "container/private_file.h"
 #include <QFile>
 #include <cerrno>
 #include <sys/stat.h>
@@ -37,7 +38,10 @@ TFileLock::TFileLock(const QString &FileName) : FLock(LockFileName(FileName)) {
 }
 
 TFileLock::TResult TFileLock::Lock(int TimeoutMs) {
-    if (FLock.tryLock(TimeoutMs))
+    if (FLock.tryLock(TimeoutMs)) {
+        // Made with the umask's mode; the lock file is ours alone, as the file is.
+        MakePrivate(QFile::encodeName(FLock.fileName()).toStdString());
         return Locked;
+    }
     return FLock.error() == QLockFile::LockFailedError ? Busy : Unavailable;
 }

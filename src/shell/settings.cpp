@@ -1,4 +1,7 @@
 #include "shell/settings.h"
+#include "container/private_file.h"
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -19,9 +22,19 @@ int BoundedValue(const QSettings &Settings, const QString &Key, int Min, int Max
     return Ok && Number >= Min && Number <= Max ? Number : Default;
 }
 
+// The settings are the user's alone whatever the umask (another local user must not switch
+// off clipboard clearing or change the protection of new files): the folder 0700, made so
+// before the first write, and the file 0600.
+QSettings PrivateSettings() {
+    MakePrivateFolder(
+        QFile::encodeName(QFileInfo(SettingsFileName()).absolutePath()).toStdString());
+    return QSettings(SettingsFileName(), QSettings::IniFormat);
+}
+
 void Sync(QSettings &Settings) {
     Settings.sync();
-    if (Settings.status() != QSettings::NoError)
+    if (Settings.status() != QSettings::NoError ||
+        !MakePrivate(QFile::encodeName(Settings.fileName()).toStdString()))
         throw ESettingsError(Settings.fileName());
 }
 } // namespace
@@ -40,7 +53,7 @@ QString ReadSetting(const QString &Section, const QString &Key, const QString &D
 }
 
 void WriteSetting(const QString &Section, const QString &Key, const QString &Value) {
-    QSettings Settings(SettingsFileName(), QSettings::IniFormat);
+    QSettings Settings = PrivateSettings();
     Settings.setValue(Section + QLatin1Char('/') + Key, Value);
     Sync(Settings);
 }
@@ -58,7 +71,7 @@ TOptions ReadOptions() {
 }
 
 void WriteOptions(const TOptions &Options) {
-    QSettings Settings(SettingsFileName(), QSettings::IniFormat);
+    QSettings Settings = PrivateSettings();
     Settings.setValue(OptionsSection + ClipboardKey,
                       QString::number(Options.ClipboardClearSeconds));
     Settings.setValue(OptionsSection + IdleKey, QString::number(Options.IdleLockMinutes));
