@@ -188,6 +188,8 @@ int RunCli(const QStringList &Words) {
                  QLatin1Char('\n'));
     } catch (const ETooLargeError &Error) {
         PrintErr(ErrorMessage(Error) + QLatin1Char('\n'));
+    } catch (const EDamagedError &Error) { // says "Файл повреждён" itself
+        PrintErr(ErrorMessage(Error) + QLatin1Char('\n'));
     } catch (const EKeyfoldError &Error) {
         PrintErr(QStringLiteral("Файл повреждён: ") + ErrorMessage(Error) + QLatin1Char('\n'));
     } catch (const std::exception &Error) {

@@ -55,6 +55,16 @@ TStrongHeader ReadStrongHeader(std::string_view File) {
     return Header;
 }
 
+bool HasStrongHeaderShape(std::string_view File) {
+    if (File.size() < StrongHeaderSize + StrongTagSize ||
+        static_cast<unsigned char>(File[5]) != Argon2id ||
+        static_cast<unsigned char>(File[6]) != XChaCha20Poly1305)
+        return false;
+    const TKdfCost Cost{static_cast<std::uint32_t>(LittleEndian(File.substr(7, 4))),
+                        LittleEndian(File.substr(11, 8))};
+    return KdfCostAccepted(Cost);
+}
+
 std::string SealStrong(std::string_view C, const TSealKey &Key) {
     if (Key.Version() != 2)
         throw EProtectionError("Ключ не для усиленной защиты");
@@ -74,21 +84,40 @@ std::string SealStrong(std::string_view C, const TSealKey &Key) {
     return File;
 }
 
+namespace {
+
+std::optional<std::string> Open(std::string_view File, const TStrongHeader &Header,
+                                const TSealKey &Key) {
+    const std::string_view Sealed = File.substr(StrongHeaderSize);
+    std::string C(Sealed.size() - StrongTagSize, '\0');
+    unsigned long long Opened = 0;
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
+            reinterpret_cast<unsigned char *>(C.data()), &Opened, nullptr, Unsigned(Sealed),
+            Sealed.size(), Unsigned(File), StrongHeaderSize, Header.Nonce.data(), Key.Bytes()) != 0)
+        return std::nullopt;
+    C.resize(Opened);
+    return C;
+}
+
+} // namespace
+
 std::optional<std::string> UnsealStrong(std::string_view File, std::string_view Password,
                                         TSealKey &Key) {
     const TStrongHeader Header = ReadStrongHeader(File);
     if (File.size() < StrongHeaderSize + StrongTagSize)
         return std::nullopt;
     TSealKey Derived = TSealKey::Strong(Password, Header.Cost, Header.Salt);
-    const std::string_view Sealed = File.substr(StrongHeaderSize);
-    std::string C(Sealed.size() - StrongTagSize, '\0');
-    unsigned long long Opened = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char *>(C.data()),
-                                                   &Opened, nullptr, Unsigned(Sealed),
-                                                   Sealed.size(), Unsigned(File), StrongHeaderSize,
-                                                   Header.Nonce.data(), Derived.Bytes()) != 0)
-        return std::nullopt;
-    C.resize(Opened);
-    Key = std::move(Derived);
+    std::optional<std::string> C = Open(File, Header, Derived);
+    if (C)
+        Key = std::move(Derived);
     return C;
+}
+
+std::optional<std::string> UnsealStrong(std::string_view File, const TSealKey &Key) {
+    const TStrongHeader Header = ReadStrongHeader(File);
+    if (File.size() < StrongHeaderSize + StrongTagSize || Key.Version() != 2 ||
+        !(Header.Cost == Key.Cost()) || Header.Salt != Key.Salt())
+        return std::nullopt;
+    RequireSodium();
+    return Open(File, Header, Key);
 }
