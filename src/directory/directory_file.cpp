@@ -1,4 +1,5 @@
 #include "directory/directory_file.h"
+#include "container/strong_seal.h"
 #include "directory/document_encoding.h"
 #include <QFile>
 #include <new>
@@ -27,30 +28,74 @@ TLoadOutcome Outcome(TUnsealResult Result) {
 
 namespace {
 
-TLoadResult Load(const QString &FileName, const QString &Password, TDirectoryModel &Model,
-                 IProgress *Progress) {
-    kXMLReader Reader;
-    if (!Reader.Create(LocalPath(FileName)))
-        return {TLoadOutcome::Unreadable, std::nullopt, {}};
-    TLoadResult Result;
-    Result.Outcome = Outcome(
-        Reader.Unseal(PasswordBytes(Password, Reader.SealVersion() == 2 ? 2 : 1), Result.Key));
-    if (Result.Outcome != TLoadOutcome::Loaded)
+// Reads the file, unseals it with Unseal(Reader, Result) and reads the directory into Model.
+template <typename TUnseal>
+TLoadResult Load(const QString &FileName, TDirectoryModel &Model, IProgress *Progress,
+                 const TUnseal &Unseal) {
+    try {
+        kXMLReader Reader;
+        if (!Reader.Create(LocalPath(FileName)))
+            return {TLoadOutcome::Unreadable, std::nullopt, {}};
+        TLoadResult Result;
+        Result.Outcome = Outcome(Unseal(Reader, Result));
+        if (Result.Outcome != TLoadOutcome::Loaded)
+            return Result;
+        Reader.Decompress();
+        Result.Geometry = ReadDocumentBytes(std::move(Reader.Data), Model, Progress);
         return Result;
-    Reader.Decompress();
-    Result.Geometry = ReadDocumentBytes(std::move(Reader.Data), Model, Progress);
-    return Result;
+    } catch (const std::bad_alloc &) {
+        throw ETooLargeError(); // what was read is released on the way out
+    }
 }
 
 } // namespace
 
 TLoadResult LoadDirectory(const QString &FileName, const QString &Password, TDirectoryModel &Model,
                           IProgress *Progress) {
-    try {
-        return Load(FileName, Password, Model, Progress);
-    } catch (const std::bad_alloc &) {
-        throw ETooLargeError(); // what was read is released on the way out
+    return Load(FileName, Model, Progress, [&](kXMLReader &Reader, TLoadResult &Result) {
+        return Reader.Unseal(PasswordBytes(Password, Reader.SealVersion() == 2 ? 2 : 1),
+                             Result.Key);
+    });
+}
+
+TLoadResult LoadDirectory(const QString &FileName, const TSealKey &Key, TDirectoryModel &Model,
+                          IProgress *Progress) {
+    return Load(FileName, Model, Progress, [&](kXMLReader &Reader, TLoadResult &Result) {
+        const TUnsealResult Unsealed = Reader.UnsealWithKey(Key);
+        if (Unsealed == TUnsealResult::Unsealed)
+            Result.Key = Key;
+        return Unsealed;
+    });
+}
+
+TSealInfo ReadSealInfo(const QString &FileName) {
+    QFile File(FileName);
+    TSealInfo Info;
+    if (!File.open(QIODevice::ReadOnly))
+        return Info;
+    const QByteArray Head = File.read(StrongHeaderSize);
+    kXMLReader Reader;
+    Reader.CreateFromData(Head.toStdString());
+    Info.Version = Reader.SealVersion();
+    if (Info.Version == 2) {
+        const TStrongHeader Header = ReadStrongHeader(Reader.Data);
+        Info.Cost = Header.Cost;
+        Info.Salt = Header.Salt;
     }
+    return Info;
+}
+
+TSealKey FileKey(const QString &Password, const TSealInfo &Info) {
+    if (Info.Version == 2)
+        return TSealKey::Strong(PasswordBytes(Password, 2), Info.Cost, Info.Salt);
+    if (Info.Version == 1)
+        return TSealKey::Compatible(PasswordBytes(Password, 1));
+    return {};
+}
+
+double KdfWorkFactor(const TKdfCost &Cost) {
+    return double(Cost.MemLimit) * Cost.OpsLimit /
+           (double(DefaultKdfCost.MemLimit) * DefaultKdfCost.OpsLimit);
 }
 
 std::optional<TWindowGeometry> ReadDocumentBytes(std::string Document, TDirectoryModel &Model,

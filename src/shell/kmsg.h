@@ -26,6 +26,8 @@ public:
     std::optional<QString> AskPassword(const QString &Prompt) override;
     std::optional<QString> SaveFileName() override;
     std::optional<QString> OpenFileName() override;
+    // A small window-modal box with Text and a moving bar while Work runs.
+    void Wait(const QString &Text, const std::function<void()> &Work) override;
 
     TPasswordDlg &PasswordDlg() { return *FPasswordDlg; }
 

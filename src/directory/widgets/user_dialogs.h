@@ -2,6 +2,7 @@
 // Every modal question the program asks passes through this interface: the program shows
 // real dialogs (message boxes without owner window, the master-password prompt, the file
 // dialogs); tests answer them.
+#include "directory/off_thread.h"
 #include <QString>
 #include <optional>
 
@@ -25,4 +26,11 @@ public:
     // the filter "Keyfold Files (*.psw)" and the default suffix psw; nullopt on Cancel.
     virtual std::optional<QString> SaveFileName() = 0;
     virtual std::optional<QString> OpenFileName() = 0;
+    // Runs Work off the user-interface thread (RunOffThread) while the user is shown Text and
+    // the window takes no input; returns when it is done, raising what Work raised. Without a
+    // screen to show it on, the work alone.
+    virtual void Wait(const QString &Text, const std::function<void()> &Work) {
+        (void)Text;
+        RunOffThread(Work);
+    }
 };
