@@ -49,9 +49,9 @@ TfrmKeyfold::TfrmKeyfold(IUserDialogs &Dialogs, QWidget *Parent)
     WireTree();
     TFileSessionHost &Host = *this;
     FSession = std::make_unique<TFileSession>(FModel, alMain, FDialogs, Host);
-    alMain["aExit"]->OnExecute = [this] { aExitExecute(); };
+    alMain[TCommandId::aExit]->OnExecute = [this] { aExitExecute(); };
     FTray = new TTray(*this);
-    alMain["aAbout"]->OnExecute = [this] { aAboutExecute(); };
+    alMain[TCommandId::aAbout]->OnExecute = [this] { aAboutExecute(); };
     ApplicationEvents1 = new TApplicationEvents(this, alMain);
     connect(ApplicationEvents1, &TApplicationEvents::Hint, this,
             &TfrmKeyfold::ApplicationEvents1Hint);
@@ -173,7 +173,7 @@ void TfrmKeyfold::WireEditing() {
     connect(FRecordPanel, &TRecordPanel::StatusText, pnlStatus, &QLabel::setText);
     new TTreeKeys(alMain, tvMain, FModel);
     new TRecordEditKeys(alMain, *FRecordPanel, tvMain);
-    alMain["aPasswordGenerate"]->OnExecute = [this] {
+    alMain[TCommandId::aPasswordGenerate]->OnExecute = [this] {
         if (const std::optional<QString> Picked = RunPasswordGenerator(this))
             FRecordPanel->lePassword->setText(*Picked);
     };
@@ -184,7 +184,7 @@ void TfrmKeyfold::WireSafety() {
     FClipboard = new TSecretClipboard(this);
     connect(FClipboard, &TSecretClipboard::Status, pnlStatus, &QLabel::setText);
     connect(FTray, &TTray::Locked, FClipboard, &TSecretClipboard::ClearNow);
-    TCommand *Close = alMain["aClose"];
+    TCommand *Close = alMain[TCommandId::aClose];
     Close->OnExecute = [this, CloseFile = Close->OnExecute] {
         FClipboard->ClearNow();
         CloseFile();
@@ -193,12 +193,12 @@ void TfrmKeyfold::WireSafety() {
         new TIdleLock([this] { return FSession->FileOpen() && !(FInTray && FLockDue); }, this);
     connect(FIdleLock, &TIdleLock::LockRequested, this,
             [this] { RunGuarded([this] { FTray->LockNow(); }); });
-    alMain["aSettings"]->OnExecute = [this] { aSettingsExecute(); };
+    alMain[TCommandId::aSettings]->OnExecute = [this] { aSettingsExecute(); };
 }
 
 void TfrmKeyfold::FormCreate() {
     FStartPending = true;
-    alMain.Execute(QStringLiteral("aInfoDisable"));
+    alMain.Execute(TCommandId::aInfoDisable);
     FInTray = false;
     ApplyOptions(ReadOptions());
 }
@@ -234,7 +234,7 @@ void TfrmKeyfold::CentreOnScreen() {
 void TfrmKeyfold::WakeUp() {
     RunGuarded([this] {
         if (FInTray) {
-            alMain.Execute(QStringLiteral("aMaximize"));
+            alMain.Execute(TCommandId::aMaximize);
             return;
         }
         raise();
@@ -262,7 +262,7 @@ void TfrmKeyfold::closeEvent(QCloseEvent *Event) {
 void TfrmKeyfold::aExitExecute() {
     if (!LeaveRecordEdit())
         return;
-    alMain.Execute(QStringLiteral("aSave"));
+    alMain.Execute(TCommandId::aSave);
     close();
 }
 

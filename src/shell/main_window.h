@@ -4,6 +4,7 @@
 // and wires the parts together. It holds no business logic of its own.
 #include "directory/directory_model.h"
 #include "directory/widgets/command.h"
+#include "directory/widgets/command_ids.h"
 #include "directory/widgets/file_session.h"
 #include "directory/widgets/user_dialogs.h"
 #include "shell/image_list.h"
@@ -40,7 +41,7 @@ public:
 
     // What the other parts of the program plug into.
     TCommandList &Commands() { return alMain; }
-    TCommand *Command(const QString &Name) const { return alMain[Name]; }
+    TCommand *Command(TCommandId Id) const { return alMain[Id]; }
     const TImageList &Images() const { return ilMain; }
     TDirectoryModel &Model() { return FModel; }
     QTreeView *Tree() const { return tvMain; }

@@ -16,13 +16,13 @@ TTray::TTray(TfrmKeyfold &Window)
                     RunGuarded([this] { aMaximizeExecute(); });
             });
     connect(&Window, &TfrmKeyfold::Closed, FIcon, &QSystemTrayIcon::hide);
-    Window.Command(QStringLiteral("aMinimize"))->OnExecute = [this] { aMinimizeExecute(); };
-    Window.Command(QStringLiteral("aMaximize"))->OnExecute = [this] { aMaximizeExecute(); };
+    Window.Command(TCommandId::aMinimize)->OnExecute = [this] { aMinimizeExecute(); };
+    Window.Command(TCommandId::aMaximize)->OnExecute = [this] { aMaximizeExecute(); };
     Window.installEventFilter(this);
 }
 
 void TTray::aMinimizeExecute() {
-    FWindow.Commands().Execute(QStringLiteral("aSave"));
+    FWindow.Commands().Execute(TCommandId::aSave);
     FWindow.FLockDue = false;
     FTimer->start();
     FWindow.FInTray = true;

@@ -9,12 +9,14 @@ namespace {
 const QString MasterPassword = QStringLiteral("мастер");
 
 // The commands the editing components use, with the enabled state a new window gives them.
-const QStringList EnabledAtStart = {"aSave",         "aInfoEnable",      "aInfoDisable",
-                                    "aInfoUpdate",   "aOpenLink",        "aLoginCopy",
-                                    "aPasswordCopy", "aPasswordGenerate"};
-const QStringList DisabledAtStart = {"aRecordDelete", "aRecordAdd",         "aGroupAdd",
-                                     "aGroupDelete",  "aGroupRootAdd",      "aGroupEdit",
-                                     "aRecordEdit",   "aRecordEditConfirm", "aRecordEditCancel"};
+const QList<TCommandId> EnabledAtStart = {TCommandId::aSave,         TCommandId::aInfoEnable,
+                                          TCommandId::aInfoDisable,  TCommandId::aInfoUpdate,
+                                          TCommandId::aOpenLink,     TCommandId::aLoginCopy,
+                                          TCommandId::aPasswordCopy, TCommandId::aPasswordGenerate};
+const QList<TCommandId> DisabledAtStart = {
+    TCommandId::aRecordDelete, TCommandId::aRecordAdd,         TCommandId::aGroupAdd,
+    TCommandId::aGroupDelete,  TCommandId::aGroupRootAdd,      TCommandId::aGroupEdit,
+    TCommandId::aRecordEdit,   TCommandId::aRecordEditConfirm, TCommandId::aRecordEditCancel};
 
 QModelIndex AddRecord(TDirectoryModel &Model, const QModelIndex &Group, const QString &Title,
                       const QString &Login = {}, const QString &Password = {}) {
@@ -39,9 +41,9 @@ TEditingHarness::TEditingHarness() {
     for (QWidget *Part : {tbMain, tbGroup, static_cast<QWidget *>(tvMain), pnlInfo})
         Column->addWidget(Part);
 
-    for (const QString &Name : EnabledAtStart + DisabledAtStart)
+    for (TCommandId Name : EnabledAtStart + DisabledAtStart)
         alMain.Add(Name, "tree")->setEnabled(EnabledAtStart.contains(Name));
-    alMain["aSave"]->OnExecute = [this] {
+    alMain[TCommandId::aSave]->OnExecute = [this] {
         SaveDirectory(FileName(), MasterPassword, Model, TWindowGeometry{});
         ++Saves;
     };
@@ -58,15 +60,16 @@ TEditingHarness::TEditingHarness() {
     Model.AddGroup({}, "Zeta");
 
     pmTree = new QMenu(&Window);
-    for (const char *Name : {"aRecordAdd", "aRecordDelete", "aGroupAdd"})
+    for (TCommandId Name :
+         {TCommandId::aRecordAdd, TCommandId::aRecordDelete, TCommandId::aGroupAdd})
         pmTree->addAction(alMain[Name]);
     Tree = new TTreeCommands(alMain, tvMain, Model, Dialogs, pmTree);
     Panel = new TRecordPanel(alMain, pnlInfo, tvMain, Model, QList<QWidget *>{tbMain, tbGroup},
                              [this](const QString &Link) { OpenedLinks << Link; });
     // As an open file leaves them.
-    alMain["aGroupRootAdd"]->setEnabled(true);
+    alMain[TCommandId::aGroupRootAdd]->setEnabled(true);
     tvMain->setEnabled(true);
-    alMain.Execute("aSave");
+    alMain.Execute(TCommandId::aSave);
     Saves = 0;
 }
 

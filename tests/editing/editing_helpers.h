@@ -37,8 +37,8 @@ public:
     QStringList OpenedLinks;
     int Saves = 0;
 
-    TCommand &operator[](const QString &Name) const { return *alMain[Name]; }
-    bool Run(const QString &Name) { return alMain.Execute(Name); }
+    TCommand &operator[](TCommandId Id) const { return *alMain[Id]; }
+    bool Run(TCommandId Id) { return alMain.Execute(Id); }
     QModelIndex Find(const QString &Path) const { return FindPath(Model, Path); }
     void Select(const QString &Path);
     QString Selected() const; // the selected node's text, or "(none)"

@@ -94,7 +94,7 @@ private slots:
         H.Select(Path);
         H.tvMain->setFocus();
         if (Field != "tvMain") {
-            QVERIFY(H.Run("aRecordEdit"));
+            QVERIFY(H.Run(TCommandId::aRecordEdit));
             RetypeText(H.Panel->leTitle, "Changed");
             H.Window.findChild<QWidget *>(Field)->setFocus();
         }

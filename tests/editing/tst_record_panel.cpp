@@ -60,7 +60,7 @@ private slots:
         TEditingHarness H;
         H.Select("Work/Vpn"); // the group Servers comes next to the selection
         H.Dialogs.Answers = {true};
-        QVERIFY(H.Run("aRecordDelete"));
+        QVERIFY(H.Run(TCommandId::aRecordDelete));
         QVERIFY(!H.Find("Work/Vpn").isValid());
         QCOMPARE(H.Selected(), "Servers");
         QVERIFY(!H.Panel->leTitle->isEnabled());
@@ -76,13 +76,13 @@ private slots:
             Box.Link = Box.Login = Box.Password = Box.Comment = Value;
             const TPasswordRecord Stored = Box;
             H.Select("Mail/Box");
-            H.Run("aRecordEdit");
+            H.Run(TCommandId::aRecordEdit);
             QCOMPARE(Fields(H.Panel->EditedRecord(Stored)), Fields(Stored));
-            QVERIFY(H.Run("aRecordEditConfirm"));
+            QVERIFY(H.Run(TCommandId::aRecordEditConfirm));
             QCOMPARE(Fields(*H.Model.Record(H.Find("Mail/Box"))), Fields(Stored));
-            H.Run("aRecordEdit");
+            H.Run(TCommandId::aRecordEdit);
             H.Panel->leTitle->setText("Renamed");
-            QVERIFY(H.Run("aRecordEditConfirm"));
+            QVERIFY(H.Run(TCommandId::aRecordEditConfirm));
             TPasswordRecord Renamed = Stored;
             Renamed.Title = "Renamed";
             QCOMPARE(Fields(*H.Model.Record(H.Find("Mail/Renamed"))), Fields(Renamed));
@@ -110,12 +110,12 @@ private slots:
         Show(H);
         H.Model.Record(H.Find("Mail/Box"))->Comment = Stored;
         H.Select("Mail/Box");
-        H.Run("aRecordEdit");
+        H.Run(TCommandId::aRecordEdit);
         H.Panel->mComment->setFocus();
         H.Panel->mComment->moveCursor(QTextCursor::End);
         QTest::keyClick(H.Panel->mComment, Qt::Key_Return);
         TypeText(H.Panel->mComment, "end");
-        QVERIFY(H.Run("aRecordEditConfirm"));
+        QVERIFY(H.Run(TCommandId::aRecordEditConfirm));
         QCOMPARE(H.Model.Record(H.Find("Mail/Box"))->Comment, Saved);
     }
 
@@ -123,34 +123,35 @@ private slots:
         TEditingHarness H;
         Show(H);
         H.Select("Mail/Box");
-        QVERIFY(H["aLoginCopy"].isEnabled() && H["aPasswordCopy"].isEnabled());
+        QVERIFY(H[TCommandId::aLoginCopy].isEnabled() && H[TCommandId::aPasswordCopy].isEnabled());
         H.Select("Mail/Shop"); // empty login and password
-        QVERIFY(!H["aLoginCopy"].isEnabled() && !H["aPasswordCopy"].isEnabled());
-        H.Run("aRecordEdit");
+        QVERIFY(!H[TCommandId::aLoginCopy].isEnabled() &&
+                !H[TCommandId::aPasswordCopy].isEnabled());
+        H.Run(TCommandId::aRecordEdit);
         H.Panel->leLogin->setFocus();
         TypeText(H.Panel->leLogin, "я");
-        QVERIFY(H["aLoginCopy"].isEnabled());
+        QVERIFY(H[TCommandId::aLoginCopy].isEnabled());
         QTest::keyClick(H.Panel->leLogin, Qt::Key_Backspace);
-        QVERIFY(!H["aLoginCopy"].isEnabled());
+        QVERIFY(!H[TCommandId::aLoginCopy].isEnabled());
     }
 
     void CopiesPlainTextMarkedSecret() {
         TEditingHarness H;
         Show(H);
         H.Select("Mail/Box");
-        QVERIFY(H.Run("aPasswordCopy"));
+        QVERIFY(H.Run(TCommandId::aPasswordCopy));
         const QMimeData *Data = QApplication::clipboard()->mimeData();
         QCOMPARE(Data->text(), QString("pa$$"));
         QCOMPARE(Data->data("x-kde-passwordManagerHint"), QByteArray("secret"));
-        QVERIFY(H.Run("aLoginCopy"));
+        QVERIFY(H.Run(TCommandId::aLoginCopy));
         QCOMPARE(QApplication::clipboard()->text(), QString("me@box"));
         QCOMPARE(QApplication::clipboard()->mimeData()->data("x-kde-passwordManagerHint"),
                  QByteArray("secret"));
         // In edit mode the text copied is what the field shows, confirmed or not.
-        H.Run("aRecordEdit");
+        H.Run(TCommandId::aRecordEdit);
         H.Panel->lePassword->setFocus();
         TypeText(H.Panel->lePassword, "!");
-        H.Run("aPasswordCopy");
+        H.Run(TCommandId::aPasswordCopy);
         QCOMPARE(QApplication::clipboard()->text(), QString("pa$$!"));
     }
 
@@ -168,12 +169,12 @@ private slots:
         QFETCH(bool, Enabled);
         TEditingHarness H;
         H.Select("Mail/Box");
-        H.Run("aRecordEdit");
+        H.Run(TCommandId::aRecordEdit);
         H.Panel->leLink->setText(Link);
         QCOMPARE(H.Panel->tbbOpenLink->isEnabled(), Enabled);
-        QVERIFY(H["aOpenLink"].isEnabled());
+        QVERIFY(H[TCommandId::aOpenLink].isEnabled());
         QTest::mouseClick(H.Panel->tbbOpenLink, Qt::LeftButton);
-        QVERIFY(H.Run("aOpenLink"));
+        QVERIFY(H.Run(TCommandId::aOpenLink));
         QCOMPARE(H.OpenedLinks, QStringList(Enabled ? 2 : 1, Link)); // unchanged, untrimmed
     }
 
@@ -191,23 +192,23 @@ private slots:
     void GenerateOnlyInEditModeWhileThePasswordIsEmpty() {
         TEditingHarness H;
         Show(H);
-        QVERIFY(H["aPasswordGenerate"].isEnabled()); // as the window starts
-        H.Select("Mail/Box");                        // the password field changes
-        QVERIFY(!H["aPasswordGenerate"].isEnabled());
+        QVERIFY(H[TCommandId::aPasswordGenerate].isEnabled()); // as the window starts
+        H.Select("Mail/Box");                                  // the password field changes
+        QVERIFY(!H[TCommandId::aPasswordGenerate].isEnabled());
         H.Select("Mail/Shop");
-        QVERIFY(!H["aPasswordGenerate"].isEnabled());
-        H.Run("aRecordEdit");
-        QVERIFY(H["aPasswordGenerate"].isEnabled());
+        QVERIFY(!H[TCommandId::aPasswordGenerate].isEnabled());
+        H.Run(TCommandId::aRecordEdit);
+        QVERIFY(H[TCommandId::aPasswordGenerate].isEnabled());
         H.Panel->lePassword->setFocus();
         TypeText(H.Panel->lePassword, "ж");
-        QVERIFY(!H["aPasswordGenerate"].isEnabled());
+        QVERIFY(!H[TCommandId::aPasswordGenerate].isEnabled());
         QTest::keyClick(H.Panel->lePassword, Qt::Key_Backspace);
-        QVERIFY(H["aPasswordGenerate"].isEnabled());
-        H.Run("aRecordEditCancel");
-        QVERIFY(!H["aPasswordGenerate"].isEnabled());
+        QVERIFY(H[TCommandId::aPasswordGenerate].isEnabled());
+        H.Run(TCommandId::aRecordEditCancel);
+        QVERIFY(!H[TCommandId::aPasswordGenerate].isEnabled());
         H.Select("Mail/Box");
-        H.Run("aRecordEdit");
-        QVERIFY(!H["aPasswordGenerate"].isEnabled());
+        H.Run(TCommandId::aRecordEdit);
+        QVERIFY(!H[TCommandId::aPasswordGenerate].isEnabled());
     }
 
     void ShowPasswordTogglePersistsAcrossRecords() {
@@ -221,9 +222,9 @@ private slots:
         QCOMPARE(P.lePassword->displayText(), QString("pa$$"));
         H.Select("Mail");
         H.Select("Work/Vpn");
-        H.Run("aRecordEdit");
+        H.Run(TCommandId::aRecordEdit);
         RetypeText(P.lePassword, "vpn");
-        H.Run("aRecordEditConfirm");
+        H.Run(TCommandId::aRecordEditConfirm);
         H.Select("Mail/Box");
         QCOMPARE(P.lePassword->displayText(), QString("pa$$"));
         QTest::mouseClick(P.tbbShowPassword, Qt::LeftButton);
@@ -237,13 +238,15 @@ private slots:
         H.Select("Mail/Shop");
         const QColor Tip = P.leTitle->palette().color(QPalette::Base);
         QVERIFY(P.leTitle->isReadOnly() && P.mComment->isReadOnly());
-        QVERIFY(H.Run("aRecordEdit"));
+        QVERIFY(H.Run(TCommandId::aRecordEdit));
         QVERIFY(P.EditMode());
         QVERIFY(!H.tvMain->isEnabled() && !H.tbMain->isEnabled() && !H.tbGroup->isEnabled());
         QVERIFY(!P.leTitle->isReadOnly() && !P.mComment->isReadOnly());
         QVERIFY(P.leTitle->palette().color(QPalette::Base) != Tip);
-        QVERIFY(!H["aRecordDelete"].isEnabled() && !H["aRecordEdit"].isEnabled());
-        QVERIFY(H["aRecordEditConfirm"].isEnabled() && H["aRecordEditCancel"].isEnabled());
+        QVERIFY(!H[TCommandId::aRecordDelete].isEnabled() &&
+                !H[TCommandId::aRecordEdit].isEnabled());
+        QVERIFY(H[TCommandId::aRecordEditConfirm].isEnabled() &&
+                H[TCommandId::aRecordEditCancel].isEnabled());
 
         RetypeText(P.leTitle, "Магазин");
         P.leLink->setFocus();
@@ -256,7 +259,7 @@ private slots:
         TypeText(P.mComment, "две");
         QTest::keyClick(P.mComment, Qt::Key_Return);
         TypeText(P.mComment, "строки");
-        QVERIFY(H.Run("aRecordEditConfirm"));
+        QVERIFY(H.Run(TCommandId::aRecordEditConfirm));
         QCOMPARE(H.Saves, 1);
         const QString Expected = "Магазин|https://shop|покупатель|секрет|две\nстроки";
         QCOMPARE(H.SavedRecord("Mail/Магазин"), Expected);
@@ -264,8 +267,9 @@ private slots:
         QVERIFY(!P.EditMode() && H.tvMain->isEnabled() && H.tbMain->isEnabled());
         QVERIFY(P.leTitle->isReadOnly());
         QCOMPARE(P.leTitle->palette().color(QPalette::Base), Tip);
-        QVERIFY(H["aRecordDelete"].isEnabled() && H["aRecordEdit"].isEnabled());
-        QVERIFY(!H["aRecordEditConfirm"].isEnabled() && !H["aRecordEditCancel"].isEnabled());
+        QVERIFY(H[TCommandId::aRecordDelete].isEnabled() && H[TCommandId::aRecordEdit].isEnabled());
+        QVERIFY(!H[TCommandId::aRecordEditConfirm].isEnabled() &&
+                !H[TCommandId::aRecordEditCancel].isEnabled());
     }
 
     void CancelRestoresTheRecordAndSavesNothing() {
@@ -273,11 +277,11 @@ private slots:
         Show(H);
         TRecordPanel &P = *H.Panel;
         H.Select("Mail/Box");
-        H.Run("aRecordEdit");
+        H.Run(TCommandId::aRecordEdit);
         RetypeText(P.leTitle, "Aaa");
         P.mComment->setPlainText("changed");
         QCOMPARE(Picture(H.Model), "Mail{Aaa Shop} Work{Servers{Db{Deep{}}} Vpn} Zeta{}");
-        QVERIFY(H.Run("aRecordEditCancel"));
+        QVERIFY(H.Run(TCommandId::aRecordEditCancel));
         QCOMPARE(Shown(P), "Box|https://box.example|me@box|pa$$|line 1\nline 2");
         QCOMPARE(Picture(H.Model), "Mail{Box Shop} Work{Servers{Db{Deep{}}} Vpn} Zeta{}");
         QCOMPARE(H.Saves, 0);
@@ -290,15 +294,17 @@ private slots:
             TEditingHarness H;
             Show(H);
             H.Select("Mail/Box");
-            H.Run("aRecordEdit");
+            H.Run(TCommandId::aRecordEdit);
             RetypeText(H.Panel->leTitle, "Unsaved");
             if (CancelFirst)
-                H.Run("aRecordEditCancel");
+                H.Run(TCommandId::aRecordEditCancel);
             H.Model.Clear();
             QVERIFY(!H.Panel->EditMode());
-            QVERIFY(!H["aRecordEditConfirm"].isEnabled() && !H["aRecordEditCancel"].isEnabled());
-            QVERIFY(!H["aRecordEdit"].isEnabled() && !H["aRecordDelete"].isEnabled());
-            QVERIFY(!H.Run("aRecordEditConfirm"));
+            QVERIFY(!H[TCommandId::aRecordEditConfirm].isEnabled() &&
+                    !H[TCommandId::aRecordEditCancel].isEnabled());
+            QVERIFY(!H[TCommandId::aRecordEdit].isEnabled() &&
+                    !H[TCommandId::aRecordDelete].isEnabled());
+            QVERIFY(!H.Run(TCommandId::aRecordEditConfirm));
             QCOMPARE(Shown(*H.Panel), "||||"); // nothing of a closed file stays on show
             QVERIFY(!H.Panel->leTitle->isEnabled());
             QCOMPARE(H.Saves, 0);

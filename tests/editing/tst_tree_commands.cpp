@@ -20,7 +20,7 @@ private slots:
     void RootGroupRenameAcceptedSavesAndSorts() {
         TEditingHarness H;
         Show(H);
-        QVERIFY(H.Run("aGroupRootAdd"));
+        QVERIFY(H.Run(TCommandId::aGroupRootAdd));
         QCOMPARE(Picture(H.Model), Fixture + " Новая группа{}");
         QCOMPARE(H.Selected(), QString("Новая группа"));
         QCOMPARE(H.Saves, 0); // the rename that follows saves
@@ -38,13 +38,13 @@ private slots:
     void UnchangedNameSavesWithoutSortingAndEscapeSavesNothing() {
         TEditingHarness H;
         Show(H);
-        H.Run("aGroupRootAdd");
+        H.Run(TCommandId::aGroupRootAdd);
         EndEdit(InPlaceEditor(H), Qt::Key_Escape);
         QCOMPARE(H.Saves, 0);
         QCOMPARE(H.SavedPicture(), Fixture);
         QCOMPARE(Picture(H.Model), Fixture + " Новая группа{}");
 
-        H.Run("aGroupRootAdd"); // a second one, accepted as it stands
+        H.Run(TCommandId::aGroupRootAdd); // a second one, accepted as it stands
         EndEdit(InPlaceEditor(H), Qt::Key_Return);
         QCOMPARE(H.Saves, 1);
         QCOMPARE(Picture(H.Model), Fixture + " Новая группа{} Новая группа{}");
@@ -55,10 +55,10 @@ private slots:
         TEditingHarness H;
         Show(H);
         H.Select("Zeta");
-        H.Run("aGroupRootAdd");
+        H.Run(TCommandId::aGroupRootAdd);
         EndEdit(InPlaceEditor(H), Qt::Key_Return); // "Новая группа" stays last at the top
         H.Select("Work");
-        QVERIFY(H.Run("aGroupAdd"));
+        QVERIFY(H.Run(TCommandId::aGroupAdd));
         QVERIFY(H.tvMain->isExpanded(H.Find("Work")));
         QCOMPARE(H.Selected(), QString("Новая группа"));
         QLineEdit *Editor = InPlaceEditor(H);
@@ -109,7 +109,7 @@ private slots:
     void GroupDeleteRefusesChildrenAndAsksFirst() {
         TEditingHarness H;
         H.Select("Work/Servers"); // holds only empty groups
-        QVERIFY(H.Run("aGroupDelete"));
+        QVERIFY(H.Run(TCommandId::aGroupDelete));
         QCOMPARE(H.Dialogs.Errors,
                  QStringList{"Внимание|Данная группа содержит дочерние элементы. Вам необходимо "
                              "сначала удалить их."});
@@ -117,26 +117,27 @@ private slots:
 
         H.Select("Zeta");
         H.Dialogs.Answers = {false, true};
-        H.Run("aGroupDelete");
+        H.Run(TCommandId::aGroupDelete);
         QCOMPARE(Picture(H.Model), Fixture);
         QCOMPARE(H.Saves, 0);
-        H.Run("aGroupDelete");
+        H.Run(TCommandId::aGroupDelete);
         QCOMPARE(H.Dialogs.Asked("Confirm"), QStringList(2, "Внимание!!!|Удалить группу Zeta"));
         QCOMPARE(Picture(H.Model), "Mail{Box Shop} Work{Servers{Db{Deep{}}} Vpn}");
         QCOMPARE(H.Saves, 1);
         QCOMPARE(H.SavedPicture(), Picture(H.Model));
         // The tree moves the selection on by itself; the commands follow the new node.
         QCOMPARE(H.Selected(), QString("Work"));
-        QVERIFY(H["aGroupDelete"].isEnabled() && !H["aRecordDelete"].isEnabled());
+        QVERIFY(H[TCommandId::aGroupDelete].isEnabled() &&
+                !H[TCommandId::aRecordDelete].isEnabled());
     }
 
     void RecordDeleteAsksFirst() {
         TEditingHarness H;
         H.Select("Mail/Shop");
         H.Dialogs.Answers = {false, true};
-        H.Run("aRecordDelete");
+        H.Run(TCommandId::aRecordDelete);
         QCOMPARE(Picture(H.Model), Fixture);
-        H.Run("aRecordDelete");
+        H.Run(TCommandId::aRecordDelete);
         QCOMPARE(H.Dialogs.Asked("Confirm"), QStringList(2, "Внимание!|Удалить запись Shop"));
         QCOMPARE(H.Saves, 1);
         QCOMPARE(H.SavedPicture(), QString(Fixture).replace(" Shop", ""));
@@ -148,7 +149,7 @@ private slots:
         TEditingHarness H;
         Show(H);
         H.Select("Work");
-        QVERIFY(H.Run("aRecordAdd"));
+        QVERIFY(H.Run(TCommandId::aRecordAdd));
         QCOMPARE(H.Saves, 1);
         QCOMPARE(H.SavedRecord("Work/Новая запись"), QString("Новая запись|http://|||"));
         QVERIFY(H.Panel->EditMode());
@@ -160,15 +161,15 @@ private slots:
         RetypeText(H.Panel->leTitle, "Alpha");
         QCOMPARE(Picture(H.Model), "Mail{Box Shop} Work{Alpha Servers{Db{Deep{}}} Vpn} Zeta{}");
         QCOMPARE(H.Model.Record(H.Find("Work/Alpha"))->Title, QString("Новая запись"));
-        QVERIFY(H.Run("aRecordEditCancel"));
+        QVERIFY(H.Run(TCommandId::aRecordEditCancel));
         QCOMPARE(Picture(H.Model),
                  "Mail{Box Shop} Work{Servers{Db{Deep{}}} Vpn Новая запись} Zeta{}");
         QCOMPARE(H.Saves, 1);
 
         // Confirm with an empty title keeps it empty, in the tree and in the file.
-        H.Run("aRecordEdit");
+        H.Run(TCommandId::aRecordEdit);
         RetypeText(H.Panel->leTitle, "");
-        QVERIFY(H.Run("aRecordEditConfirm"));
+        QVERIFY(H.Run(TCommandId::aRecordEditConfirm));
         QCOMPARE(H.Selected(), QString(""));
         QCOMPARE(H.SavedPicture(), "Mail{Box Shop} Work{ Servers{Db{Deep{}}} Vpn} Zeta{}");
         QCOMPARE(H.SavedRecord("Work/"), QString("|http://|||"));
@@ -176,11 +177,13 @@ private slots:
 
     void SelectionFlipsTheNodeCommandsAsABlock() {
         TEditingHarness H;
-        const QStringList GroupCommands = {"aRecordAdd", "aGroupAdd", "aGroupDelete", "aGroupEdit"};
-        const QStringList RecordCommands = {"aRecordDelete", "aRecordEdit"};
-        auto Enabled = [&](const QStringList &Names) {
+        const QList<TCommandId> GroupCommands = {TCommandId::aRecordAdd, TCommandId::aGroupAdd,
+                                                 TCommandId::aGroupDelete, TCommandId::aGroupEdit};
+        const QList<TCommandId> RecordCommands = {TCommandId::aRecordDelete,
+                                                  TCommandId::aRecordEdit};
+        auto Enabled = [&](const QList<TCommandId> &Names) {
             QList<bool> States;
-            for (const QString &Name : Names)
+            for (TCommandId Name : Names)
                 States << H[Name].isEnabled();
             return States;
         };
@@ -194,7 +197,7 @@ private slots:
             QCOMPARE(Enabled(RecordCommands), Record ? On2 : Off2);
             QCOMPARE(H.Panel->leTitle->isEnabled(), Record);
         }
-        QVERIFY(H["aGroupRootAdd"].isEnabled());
+        QVERIFY(H[TCommandId::aGroupRootAdd].isEnabled());
     }
 
     void NothingSelectedDisablesTheNodeCommandsAndThePanel() {
@@ -202,13 +205,15 @@ private slots:
         H.Select("Mail/Box");
         H.tvMain->selectionModel()->clear();
         QCOMPARE(H.Selected(), QString("(none)"));
-        for (const char *Name : {"aRecordAdd", "aRecordDelete", "aRecordEdit", "aGroupAdd",
-                                 "aGroupDelete", "aGroupEdit"})
-            QVERIFY2(!H[Name].isEnabled(), Name);
+        for (TCommandId Name :
+             {TCommandId::aRecordAdd, TCommandId::aRecordDelete, TCommandId::aRecordEdit,
+              TCommandId::aGroupAdd, TCommandId::aGroupDelete, TCommandId::aGroupEdit})
+            QVERIFY2(!H[Name].isEnabled(), CommandName(Name).data());
         QVERIFY(!H.Panel->leTitle->isEnabled());
         // Even forced, no command acts without a selected node.
-        for (const char *Name : {"aRecordAdd", "aRecordDelete", "aRecordEdit", "aGroupAdd",
-                                 "aGroupDelete", "aGroupEdit"}) {
+        for (TCommandId Name :
+             {TCommandId::aRecordAdd, TCommandId::aRecordDelete, TCommandId::aRecordEdit,
+              TCommandId::aGroupAdd, TCommandId::aGroupDelete, TCommandId::aGroupEdit}) {
             H[Name].setEnabled(true);
             H.Run(Name);
         }

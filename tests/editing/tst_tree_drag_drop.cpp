@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(H.SavedRecord("Work/Servers/Box"), Before);
         // The group that took the node is selected now, and the panel follows it.
         QCOMPARE(H.Selected(), QString("Servers"));
-        QVERIFY(H["aRecordAdd"].isEnabled() && !H["aRecordDelete"].isEnabled());
+        QVERIFY(H[TCommandId::aRecordAdd].isEnabled() && !H[TCommandId::aRecordDelete].isEnabled());
     }
 
     void MovedGroupsArriveCollapsedAtTheEnd() {

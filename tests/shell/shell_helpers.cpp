@@ -32,7 +32,7 @@ TWindowFixture::TWindowFixture(bool StartUp) : Window(std::make_unique<TfrmKeyfo
     if (!StartUp)
         Window->FStartPending = false;                  // showing the window reopens nothing
     Window->Tray().TrayAvailable = [] { return true; }; // as on a desktop with a tray
-    TCommand *RootAdd = Window->Command(QStringLiteral("aGroupRootAdd"));
+    TCommand *RootAdd = Window->Command(TCommandId::aGroupRootAdd);
     if (!RootAdd->OnExecute)
         RootAdd->OnExecute = [this] {
             Window->Model().AddGroup({}, QStringLiteral("Новая группа"));
@@ -44,13 +44,13 @@ void TWindowFixture::CreateFile(const QString &Path, const QString &Password) {
     Dialogs.SaveNames.push_back(Path);
     Dialogs.Passwords.push_back(Password);
     Dialogs.Passwords.push_back(Password);
-    Window->Command(QStringLiteral("aNew"))->Execute();
+    Window->Command(TCommandId::aNew)->Execute();
 }
 
 void TWindowFixture::OpenFile(const QString &Path, const std::optional<QString> &Password) {
     Dialogs.OpenNames.push_back(Path);
     Dialogs.Passwords.push_back(Password);
-    Window->Command(QStringLiteral("aOpen"))->Execute();
+    Window->Command(TCommandId::aOpen)->Execute();
 }
 
 QStringList TWindowFixture::TopLevel() const {

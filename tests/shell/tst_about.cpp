@@ -108,7 +108,7 @@ private slots:
             }
         });
         Poll.start();
-        QVERIFY(W.Command("aAbout")->Execute());
+        QVERIFY(W.Command(TCommandId::aAbout)->Execute());
         W.show();
         W.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&W));

@@ -40,25 +40,25 @@ private slots:
         RetypeText(Editor, "Почта");
         EndEdit(Editor, Qt::Key_Return);
 
-        F.Window->Command("aRecordAdd")->trigger(); // as the toolbar button does
+        F.Window->Command(TCommandId::aRecordAdd)->trigger(); // as the toolbar button does
         QVERIFY(Panel.EditMode());
         QVERIFY(!F.Window->Tree()->isEnabled() && !F.Window->MainToolBar()->isEnabled());
         QCOMPARE(QApplication::focusWidget(), Panel.leTitle);
         RetypeText(Panel.leTitle, "Ящик");
         Panel.leLogin->setFocus();
         TypeText(Panel.leLogin, "я@почта");
-        F.Window->Command("aRecordEditConfirm")->trigger();
+        F.Window->Command(TCommandId::aRecordEditConfirm)->trigger();
         QVERIFY(!Panel.EditMode());
 
         // Ctrl+Q in the middle of an edit: the edit ends as cancel would, nothing of it is
         // saved, and neither confirm nor cancel is left to act on a record that is gone.
-        F.Window->Command("aRecordEdit")->trigger();
+        F.Window->Command(TCommandId::aRecordEdit)->trigger();
         RetypeText(Panel.leTitle, "Временно");
         QTest::keyClick(Panel.leTitle, Qt::Key_Q, Qt::ControlModifier);
         QVERIFY(!F.Session().FileOpen());
         QVERIFY(!Panel.EditMode());
-        QVERIFY(!F.Window->Command("aRecordEditConfirm")->isEnabled());
-        QVERIFY(!F.Window->Command("aRecordEditCancel")->isEnabled());
+        QVERIFY(!F.Window->Command(TCommandId::aRecordEditConfirm)->isEnabled());
+        QVERIFY(!F.Window->Command(TCommandId::aRecordEditCancel)->isEnabled());
         QCOMPARE(Panel.leTitle->text(), QString());
         QVERIFY(F.Window->MainToolBar()->isEnabled());
 
@@ -80,7 +80,7 @@ private slots:
             const QModelIndex Source = Model.AddGroup({}, "Старое");
             Model.AddRecord(Source, std::make_unique<TPasswordRecord>());
             const QModelIndex Target = Model.AddGroup({}, "Архив");
-            F.Window->Command("aSave")->Execute();
+            F.Window->Command(TCommandId::aSave)->Execute();
             QVERIFY(ShowActive(F.Window.get()));
             QTreeView *Tree = F.Window->Tree();
             Tree->setCurrentIndex(Source);

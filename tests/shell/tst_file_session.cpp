@@ -21,8 +21,8 @@ const std::string DamagedDocument =
 class TestFileSession : public QObject {
     Q_OBJECT
 private:
-    static bool IsEnabled(TWindowFixture &F, const char *Name) {
-        return F.Window->Command(QLatin1String(Name))->isEnabled();
+    static bool IsEnabled(TWindowFixture &F, TCommandId Id) {
+        return F.Window->Command(Id)->isEnabled();
     }
     // No file: nothing open, an empty disabled tree, the node toolbars off.
     static void VerifyNoFile(TWindowFixture &F) {
@@ -31,7 +31,7 @@ private:
         QCOMPARE(F.Session().MasterPassword(), QString());
         QCOMPARE(F.Window->Model().rowCount(), 0);
         QVERIFY(!F.Window->Tree()->isEnabled());
-        QVERIFY(!IsEnabled(F, "aChangePassword"));
+        QVERIFY(!IsEnabled(F, TCommandId::aChangePassword));
     }
 
 private slots:
@@ -48,8 +48,8 @@ private slots:
         QCOMPARE(F.Session().FileName(), File);
         QCOMPARE(F.Session().MasterPassword(), QStringLiteral("abcd"));
         QVERIFY(F.Window->Tree()->isEnabled());
-        QVERIFY(IsEnabled(F, "aClose") && IsEnabled(F, "aChangePassword") &&
-                IsEnabled(F, "aGroupRootAdd"));
+        QVERIFY(IsEnabled(F, TCommandId::aClose) && IsEnabled(F, TCommandId::aChangePassword) &&
+                IsEnabled(F, TCommandId::aGroupRootAdd));
         QVERIFY(F.Window->GroupToolBar()->isEnabled() && F.Window->RecordToolBar()->isEnabled());
         QCOMPARE(F.Window->StatusText(),
                  "Файл " + File + ", размер " + QString::number(QFileInfo(File).size()));
@@ -92,7 +92,7 @@ private slots:
         F.Dialogs.Passwords.push_back(First);
         if (!Second.isEmpty())
             F.Dialogs.Passwords.push_back(Second);
-        F.Window->Command(QStringLiteral("aNew"))->Execute();
+        F.Window->Command(TCommandId::aNew)->Execute();
         QVERIFY(F.Dialogs.AllAnswered());
         const QStringList Errors = F.Dialogs.Asked(QStringLiteral("Error"));
         QCOMPARE(Errors.size(), 1);
@@ -114,7 +114,7 @@ private slots:
         F.CreateFile(Old, QStringLiteral("abcd"));
         // No at the question: the open file stays open.
         F.Dialogs.Confirms.push_back(false);
-        F.Window->Command(QStringLiteral("aNew"))->Execute();
+        F.Window->Command(TCommandId::aNew)->Execute();
         QCOMPARE(F.Dialogs.Log.last(),
                  QStringLiteral("Confirm|Внимание!|Создать новый файл для хранения паролей?"));
         QVERIFY(F.Session().FileOpen());
@@ -122,7 +122,7 @@ private slots:
         // Cancel at the save dialog: the open file was closed before it.
         F.Dialogs.Confirms.push_back(true);
         F.Dialogs.SaveNames.push_back(std::nullopt);
-        F.Window->Command(QStringLiteral("aNew"))->Execute();
+        F.Window->Command(TCommandId::aNew)->Execute();
         VerifyNoFile(F);
         QVERIFY(!F.Window->GroupToolBar()->isEnabled());
         QCOMPARE(LastFile(), Old);
@@ -139,7 +139,7 @@ private slots:
         F.Dialogs.Confirms.push_back(true);
         F.Dialogs.SaveNames.push_back(Missing);
         F.Dialogs.SaveNames.push_back(std::nullopt);
-        F.Window->Command(QStringLiteral("aNew"))->Execute();
+        F.Window->Command(TCommandId::aNew)->Execute();
         QCOMPARE(F.Dialogs.Log.mid(1, 3),
                  QStringList({"Save",
                               "Error|Ошибка!|Папка " + F.Path(QStringLiteral("missing")) +
@@ -165,7 +165,7 @@ private slots:
         F.Dialogs.Confirms.push_back(true);
         F.Dialogs.SaveNames.push_back(Folder);
         F.Dialogs.Passwords = {QStringLiteral("efgh"), QStringLiteral("efgh")};
-        QVERIFY_THROWS_EXCEPTION(EInOutError, F.Window->Command(QStringLiteral("aNew"))->Execute());
+        QVERIFY_THROWS_EXCEPTION(EInOutError, F.Window->Command(TCommandId::aNew)->Execute());
         QVERIFY(F.Dialogs.AllAnswered());
         QVERIFY(F.Session().FileOpen());
         QCOMPARE(F.Session().FileName(), Old);
@@ -179,7 +179,7 @@ private slots:
         const QString File = G.Path(QStringLiteral("open.psw"));
         G.CreateFile(File, QStringLiteral("abcd"));
         G.Dialogs.OpenNames.push_back(std::nullopt);
-        G.Window->Command(QStringLiteral("aOpen"))->Execute();
+        G.Window->Command(TCommandId::aOpen)->Execute();
         QVERIFY(G.Session().FileOpen());
         QCOMPARE(G.Session().FileName(), File);
         G.OpenFile(File, std::nullopt); // cancel at the prompt
@@ -205,7 +205,7 @@ private slots:
         TWindowFixture F;
         const QString File = F.Path(QStringLiteral("file.psw"));
         F.CreateFile(File, QStringLiteral("right"));
-        F.Window->Command(QStringLiteral("aClose"))->Execute();
+        F.Window->Command(TCommandId::aClose)->Execute();
         QFile Disk(File);
         if (Bytes == "v3") {
             QByteArray Sealed = FileBytes(File);
@@ -251,14 +251,14 @@ private slots:
         const QString Remembered = LastFile();
         F.Dialogs.OpenNames.push_back(File);
         F.Dialogs.Passwords.push_back(QStringLiteral("abcd"));
-        F.Window->Command(QStringLiteral("aOpen"))->trigger();
+        F.Window->Command(TCommandId::aOpen)->trigger();
         QCOMPARE(F.Dialogs.Asked(QStringLiteral("Exception")),
                  QStringList({"'' is not a valid boolean value."}));
         QVERIFY(!F.Session().FileOpen());
         QVERIFY(!F.Window->Tree()->isEnabled());
         QVERIFY(F.Window->findChild<QWidget *>(QStringLiteral("pbStatus"))->isHidden());
-        F.Window->Command(QStringLiteral("aSave"))->trigger();
-        F.Window->Command(QStringLiteral("aExit"))->trigger();
+        F.Window->Command(TCommandId::aSave)->trigger();
+        F.Window->Command(TCommandId::aExit)->trigger();
         QCOMPARE(FileBytes(File), Before);
         QCOMPARE(LastFile(), Remembered);
 
@@ -275,22 +275,22 @@ private slots:
         F.CreateFile(File, QStringLiteral("abcd"));
         const QString Status = F.Window->StatusText();
         int Cancels = 0;
-        TCommand *Cancel = F.Window->Command(QStringLiteral("aRecordEditCancel"));
+        TCommand *Cancel = F.Window->Command(TCommandId::aRecordEditCancel);
         Cancel->OnExecute = [&] {
             ++Cancels;
             QVERIFY(F.Session().FileOpen()); // edit mode ends while the record still exists
         };
         Cancel->setEnabled(true);
-        F.Window->Command(QStringLiteral("aClose"))->Execute();
+        F.Window->Command(TCommandId::aClose)->Execute();
         QCOMPARE(Cancels, 1);
         Cancel->setEnabled(false);
         VerifyNoFile(F);
-        QVERIFY(IsEnabled(F, "aClose"));
+        QVERIFY(IsEnabled(F, TCommandId::aClose));
         QVERIFY(!F.Window->GroupToolBar()->isEnabled() && !F.Window->RecordToolBar()->isEnabled());
         QCOMPARE(F.Window->StatusText(), Status);
         QCOMPARE(LastFile(), File);
         // Again: nothing to close.
-        F.Window->Command(QStringLiteral("aClose"))->Execute();
+        F.Window->Command(TCommandId::aClose)->Execute();
         VerifyNoFile(F);
     }
 
@@ -309,7 +309,7 @@ private slots:
         F.Window->resize(420, 520);
         auto *Splitter = F.Window->findChild<QSplitter *>(QStringLiteral("Splitter1"));
         Splitter->setSizes({200, Splitter->height() - 200});
-        F.Window->Command(QStringLiteral("aSave"))->Execute();
+        F.Window->Command(TCommandId::aSave)->Execute();
 
         TWindowFixture G;
         G.OpenFile(File, QStringLiteral("abcd"));
@@ -338,14 +338,14 @@ private slots:
         const QString Status = F.Window->StatusText();
         F.Window->Model().AddGroup({}, QStringLiteral("Not written"));
         QVERIFY(QDir(F.Folder.path()).rename(QStringLiteral("sub"), QStringLiteral("away")));
-        F.Window->Command(QStringLiteral("aSave"))->trigger();
+        F.Window->Command(TCommandId::aSave)->trigger();
         QVERIFY(QDir(F.Folder.path()).rename(QStringLiteral("away"), QStringLiteral("sub")));
         QCOMPARE(F.Dialogs.Asked(QStringLiteral("Exception")).size(), 1);
         QCOMPARE(FileBytes(File), Before);
         QVERIFY(F.Session().FileOpen());
         QCOMPARE(F.Window->StatusText(), Status);
         // Once the folder is back, the next save writes the change.
-        F.Window->Command(QStringLiteral("aSave"))->Execute();
+        F.Window->Command(TCommandId::aSave)->Execute();
         QCOMPARE(ReopenedTopLevel(File, QStringLiteral("abcd")),
                  QStringList({"Новая группа", "Not written"}));
     }
@@ -359,7 +359,7 @@ private slots:
             TBlockedSettings Blocked(F.Path(QStringLiteral("blocked")));
             F.Dialogs.OpenNames.push_back(File);
             F.Dialogs.Passwords.push_back(QStringLiteral("abcd"));
-            F.Window->Command(QStringLiteral("aOpen"))->trigger();
+            F.Window->Command(TCommandId::aOpen)->trigger();
         }
         const QStringList Shown = F.Dialogs.Asked(QStringLiteral("Exception"));
         QCOMPARE(Shown.size(), 1);
@@ -388,7 +388,7 @@ private slots:
         const QByteArray Before = FileBytes(File);
         for (const QString &Text : Typed)
             F.Dialogs.Passwords.push_back(Text);
-        F.Window->Command(QStringLiteral("aChangePassword"))->Execute();
+        F.Window->Command(TCommandId::aChangePassword)->Execute();
         QVERIFY(F.Dialogs.AllAnswered());
         const QStringList Errors = F.Dialogs.Asked(QStringLiteral("Error"));
         QCOMPARE(Errors.size(), 1);
@@ -404,7 +404,7 @@ private slots:
         F.CreateFile(File, QStringLiteral("abcd"));
         for (const char *Text : {"abcd", "", ""})
             F.Dialogs.Passwords.push_back(QString::fromLatin1(Text));
-        F.Window->Command(QStringLiteral("aChangePassword"))->Execute();
+        F.Window->Command(TCommandId::aChangePassword)->Execute();
         QCOMPARE(F.Dialogs.Asked(QStringLiteral("Password")).mid(2),
                  QStringList(
                      {"Введите старый пароль:", "Введите новый пароль:", "Подтвердите пароль:"}));
@@ -427,12 +427,12 @@ private slots:
         QVERIFY(G.Session().FileOpen());
         QCOMPARE(G.Session().MasterPassword(), QStringLiteral("0123456789abcdefQQ"));
         G.Dialogs.Passwords.push_back(QStringLiteral("0123456789abcdefXYZ"));
-        G.Window->Command(QStringLiteral("aChangePassword"))->Execute();
+        G.Window->Command(TCommandId::aChangePassword)->Execute();
         QCOMPARE(G.Dialogs.Asked(QStringLiteral("Error")),
                  QStringList({"Оштбка!|Неверный пароль!"}));
         for (const char *Text : {"0123456789abcdefQQ", "fresh", "fresh"})
             G.Dialogs.Passwords.push_back(QString::fromLatin1(Text));
-        G.Window->Command(QStringLiteral("aChangePassword"))->Execute();
+        G.Window->Command(TCommandId::aChangePassword)->Execute();
         QCOMPARE(G.Session().MasterPassword(), QStringLiteral("fresh"));
     }
 
@@ -447,7 +447,7 @@ private slots:
         F.Dialogs.Confirms.push_back(true);
         F.Dialogs.SaveNames.push_back(File);
         F.Dialogs.Passwords = {QStringLiteral("abcd"), QStringLiteral("abcd")};
-        F.Window->Command(QStringLiteral("aNew"))->trigger();
+        F.Window->Command(TCommandId::aNew)->trigger();
         QCOMPARE(F.Dialogs.Asked(QStringLiteral("Exception")).size(), 1);
         QVERIFY(!QFileInfo(File).isFile());
         VerifyNoFile(F);
@@ -465,12 +465,12 @@ private slots:
         QVERIFY(QDir(F.Folder.path()).rename(QStringLiteral("sub"), QStringLiteral("away")));
         F.Dialogs.Passwords = {QStringLiteral("abcd"), QStringLiteral("new1"),
                                QStringLiteral("new1")};
-        F.Window->Command(QStringLiteral("aChangePassword"))->trigger();
+        F.Window->Command(TCommandId::aChangePassword)->trigger();
         QVERIFY(QDir(F.Folder.path()).rename(QStringLiteral("away"), QStringLiteral("sub")));
         QCOMPARE(F.Dialogs.Asked(QStringLiteral("Exception")).size(), 1);
         QCOMPARE(F.Session().MasterPassword(), QStringLiteral("abcd"));
         F.Window->Model().AddGroup({}, QStringLiteral("Saved later"));
-        F.Window->Command(QStringLiteral("aSave"))->Execute();
+        F.Window->Command(TCommandId::aSave)->Execute();
         QCOMPARE(ReopenedTopLevel(File, QStringLiteral("abcd")),
                  QStringList({"Новая группа", "Saved later"}));
     }
@@ -481,19 +481,19 @@ private slots:
         const QString File = F.Path(QStringLiteral("cache.psw"));
         F.CreateFile(File, QStringLiteral("abcd"));
         QVERIFY(!F.Session().SaveCache().Empty());
-        F.Window->Command(QStringLiteral("aClose"))->Execute();
+        F.Window->Command(TCommandId::aClose)->Execute();
         QVERIFY(F.Session().SaveCache().Empty());
 
         F.OpenFile(File, QStringLiteral("abcd"));
-        F.Window->Command(QStringLiteral("aSave"))->Execute();
+        F.Window->Command(TCommandId::aSave)->Execute();
         QVERIFY(!F.Session().SaveCache().Empty());
         F.Dialogs.Passwords.push_back(QStringLiteral("abcd"));
-        F.Window->Command(QStringLiteral("aLoad"))->Execute();
+        F.Window->Command(TCommandId::aLoad)->Execute();
         QVERIFY(F.Session().FileOpen());
         QVERIFY(F.Session().SaveCache().Empty());
-        F.Window->Command(QStringLiteral("aSave"))->Execute();
+        F.Window->Command(TCommandId::aSave)->Execute();
         F.Dialogs.Passwords.push_back(QStringLiteral("wrong"));
-        F.Window->Command(QStringLiteral("aLoad"))->Execute();
+        F.Window->Command(TCommandId::aLoad)->Execute();
         QVERIFY(F.Session().SaveCache().Empty());
     }
 
@@ -517,10 +517,10 @@ private slots:
                 F.Dialogs.Confirms.push_back(true);
                 F.Dialogs.SaveNames.push_back(File);
                 F.Dialogs.Passwords = {QStringLiteral("abcd"), QStringLiteral("abcd")};
-                F.Window->Command(QStringLiteral("aNew"))->trigger();
+                F.Window->Command(TCommandId::aNew)->trigger();
             } else {
                 F.Window->Model().AddGroup({}, QStringLiteral("Written"));
-                F.Window->Command(QStringLiteral("aSave"))->trigger();
+                F.Window->Command(TCommandId::aSave)->trigger();
             }
         }
         const QStringList Shown = F.Dialogs.Asked(QStringLiteral("Exception"));

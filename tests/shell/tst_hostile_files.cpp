@@ -72,7 +72,7 @@ private slots:
         QVERIFY(Model.IsExpanded(Model.index(0, 0, Top))); // the saved state is kept
 
         // Saved with indentation, 200 000 levels would make tens of gigabytes of text.
-        F.Window->Command(QStringLiteral("aSave"))->trigger();
+        F.Window->Command(TCommandId::aSave)->trigger();
         QCOMPARE(F.Dialogs.Asked(QStringLiteral("Exception")),
                  QStringList({"Каталог слишком велик: текст документа больше 256 МБ."}));
         QVERIFY(F.Session().FileOpen());
@@ -85,13 +85,13 @@ private slots:
         TWindowFixture F;
         const QString File = F.Path(QStringLiteral("readonly.psw"));
         F.CreateFile(File, QStringLiteral("abcd"));
-        F.Window->Command(QStringLiteral("aClose"))->trigger();
+        F.Window->Command(TCommandId::aClose)->trigger();
         QVERIFY(chmod(QFile::encodeName(File).constData(), 0444) == 0);
         const QByteArray Before = FileBytes(File);
         F.OpenFile(File, QStringLiteral("abcd"));
         QVERIFY(F.Session().FileOpen());
         QCOMPARE(F.TopLevel(), QStringList({QStringLiteral("Новая группа")}));
-        F.Window->Command(QStringLiteral("aSave"))->trigger();
+        F.Window->Command(TCommandId::aSave)->trigger();
         const QStringList Errors = F.Dialogs.Asked(QStringLiteral("Exception"));
         QCOMPARE(Errors.size(), 1);
         QVERIFY2(Errors.first().endsWith(QStringLiteral("readonly.psw: the file is read-only.")),

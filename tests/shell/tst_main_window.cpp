@@ -155,7 +155,7 @@ private slots:
         QCOMPARE(Names(W.TrayMenu()->actions()),
                  QStringList({"aAbout", "aMaximize", "aSettings", "aExit"}));
         auto *Button = qobject_cast<QToolButton *>(
-            W.MainToolBar()->widgetForAction(W.Command(QStringLiteral("aNew"))));
+            W.MainToolBar()->widgetForAction(W.Command(TCommandId::aNew)));
         QCOMPARE(Button->toolTip(), QStringLiteral("Новый файл"));
     }
 
@@ -182,16 +182,22 @@ private slots:
 
     void DisabledCommandFromCodeDoesNothing() {
         TWindowFixture F;
-        TCommand *Close = F.Window->Command(QStringLiteral("aClose"));
+        TCommand *Close = F.Window->Command(TCommandId::aClose);
         int Runs = 0;
         Close->OnExecute = [&] { ++Runs; };
-        QVERIFY(!F.Window->Commands().Execute(QStringLiteral("aClose")));
+        QVERIFY(!F.Window->Commands().Execute(TCommandId::aClose));
         QVERIFY(!Close->Execute());
         Close->trigger();
         QCOMPARE(Runs, 0);
         Close->setEnabled(true);
         QVERIFY(Close->Execute());
         QCOMPARE(Runs, 1);
+        // A command the list does not hold is a wiring fault, never a quiet false.
+        TCommandList Partial;
+        Partial.Add(TCommandId::aSave, QStringLiteral("file"));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, Partial.Execute(TCommandId::aClose));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                                 Partial.Add(TCommandId::aSave, QStringLiteral("file")));
     }
 
     // Before a file: Ctrl+S runs Save, which writes nothing; Ctrl+Q and Ctrl+P do nothing;
@@ -201,12 +207,13 @@ private slots:
         TfrmKeyfold &W = *F.Window;
         auto *Field = new QLineEdit(QStringLiteral("text"), W.InfoPanel());
         QStringList Ran;
-        for (const char *Name : {"aSave", "aClose", "aChangePassword", "aAbout"}) {
-            TCommand *C = W.Command(QLatin1String(Name));
+        for (TCommandId Id : {TCommandId::aSave, TCommandId::aClose, TCommandId::aChangePassword,
+                              TCommandId::aAbout}) {
+            TCommand *C = W.Command(Id);
             auto Handler = C->OnExecute;
-            C->OnExecute = [&Ran, Name, Handler] {
-                Ran << QLatin1String(Name);
-                if (Handler && QLatin1String(Name) != QLatin1String("aAbout"))
+            C->OnExecute = [&Ran, Id, Handler] {
+                Ran << CommandName(Id);
+                if (Handler && Id != TCommandId::aAbout)
                     Handler();
             };
         }
@@ -265,7 +272,7 @@ private slots:
     void ExceptionReachesTheErrorBox() {
         TWindowFixture F;
         TfrmKeyfold &W = *F.Window;
-        TCommand *About = W.Command(QStringLiteral("aAbout"));
+        TCommand *About = W.Command(TCommandId::aAbout);
         int Runs = 0;
         About->OnExecute = [&] {
             if (++Runs == 1)
@@ -286,7 +293,7 @@ private slots:
         TWindowFixture F;
         TfrmKeyfold &W = *F.Window;
         W.show();
-        QWidget *Button = W.MainToolBar()->widgetForAction(W.Command(QStringLiteral("aOpen")));
+        QWidget *Button = W.MainToolBar()->widgetForAction(W.Command(TCommandId::aOpen));
         QEnterEvent Enter(QPointF(2, 2), QPointF(2, 2), Button->mapToGlobal(QPointF(2, 2)));
         QApplication::sendEvent(Button, &Enter);
         QCOMPARE(W.StatusText(), QStringLiteral("Открыть файл"));
@@ -294,7 +301,7 @@ private slots:
         QApplication::sendEvent(Button, &Leave);
         QCOMPARE(W.StatusText(), QString());
         QMenu *Menu = W.TreeMenu();
-        QStatusTipEvent Tip(W.Command(QStringLiteral("aRecordAdd"))->statusTip());
+        QStatusTipEvent Tip(W.Command(TCommandId::aRecordAdd)->statusTip());
         QApplication::sendEvent(Menu, &Tip);
         QCOMPARE(W.StatusText(), QStringLiteral("Добавить запись"));
     }

@@ -54,7 +54,7 @@ struct TOpenWindow : TWindowFixture {
     bool Locked() const { return !Window->isVisible() && Window->FInTray && Window->FLockDue; }
     void Restore(const std::optional<QString> &Typed) {
         Dialogs.Passwords.push_back(Typed);
-        Window->Command(QStringLiteral("aMaximize"))->Execute();
+        Window->Command(TCommandId::aMaximize)->Execute();
     }
 };
 } // namespace
@@ -96,7 +96,7 @@ private slots:
             D.cbFileFormat->setCurrentIndex(1);
             D.OKBtn->click();
         });
-        F.Window->Command(QStringLiteral("aSettings"))->trigger();
+        F.Window->Command(TCommandId::aSettings)->trigger();
         QCOMPARE(Shown,
                  QStringList({"Настройки", "никогда", "5 мин", "совместимая защита (версия 1)",
                               "совместимая защита (версия 1)", "усиленная защита (версия 2)"}));
@@ -116,7 +116,7 @@ private slots:
             D.cbFileFormat->setCurrentIndex(0);
             D.CancelBtn->click();
         });
-        F.Window->Command(QStringLiteral("aSettings"))->trigger();
+        F.Window->Command(TCommandId::aSettings)->trigger();
         QCOMPARE(FileBytes(SettingsFileName()), Before);
         QCOMPARE(Changed.size(), 1);
         QCOMPARE(F.Window->Options().ClipboardClearSeconds, 15);
@@ -134,7 +134,7 @@ private slots:
                 Shown << D.lblOpenFileFormat->text();
                 D.CancelBtn->click();
             });
-            F.Window->Command(QStringLiteral("aSettings"))->trigger();
+            F.Window->Command(TCommandId::aSettings)->trigger();
         };
         Show();
         F.CreateFile(F.Path(QStringLiteral("strong.psw")), QStringLiteral("abcd"));
@@ -163,20 +163,20 @@ private slots:
 
         Copy();
         QCOMPARE(W.Window->StatusText() == Countdown30, Seconds > 0);
-        W.Window->Command(QStringLiteral("aClose"))->trigger();
+        W.Window->Command(TCommandId::aClose)->trigger();
         QVERIFY(!W.Session().FileOpen());
         QCOMPARE(Clipboard->text(), Kept);
 
         W.OpenFile(W.File, QStringLiteral("abcd"));
         Copy();
-        W.Window->Command(QStringLiteral("aMinimize"))->trigger();
+        W.Window->Command(TCommandId::aMinimize)->trigger();
         QCOMPARE(Clipboard->text(), QStringLiteral("pw")); // hidden, not locked yet
         W.Window->Tray().TimerTimer();
         QCOMPARE(Clipboard->text(), Kept);
         W.Restore(QStringLiteral("abcd"));
 
         Copy();
-        W.Window->Command(QStringLiteral("aExit"))->trigger();
+        W.Window->Command(TCommandId::aExit)->trigger();
         QCOMPARE(Clipboard->text(), Kept);
     }
 
@@ -184,11 +184,11 @@ private slots:
     // by the user (here from the comment field) is not.
     void PanelCopyClearedUserCopyKept() {
         TOpenWindow W({30, 0, 1});
-        W.Window->Command(QStringLiteral("aRecordAdd"))->trigger();
+        W.Window->Command(TCommandId::aRecordAdd)->trigger();
         RetypeText(W.Panel.leTitle, QStringLiteral("Box"));
         W.Panel.lePassword->setText(QStringLiteral("s3cret"));
-        W.Window->Command(QStringLiteral("aRecordEditConfirm"))->trigger();
-        W.Window->Command(QStringLiteral("aPasswordCopy"))->trigger();
+        W.Window->Command(TCommandId::aRecordEditConfirm)->trigger();
+        W.Window->Command(TCommandId::aPasswordCopy)->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("s3cret"));
         QCOMPARE(W.Window->StatusText(), Countdown30);
         for (int Tick = 0; Tick < 30; ++Tick)
@@ -196,9 +196,9 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QString());
         QCOMPARE(W.Window->StatusText(), QStringLiteral("Буфер обмена очищен"));
 
-        W.Window->Command(QStringLiteral("aPasswordCopy"))->trigger();
+        W.Window->Command(TCommandId::aPasswordCopy)->trigger();
         QApplication::clipboard()->setText(QStringLiteral("mine"));
-        W.Window->Command(QStringLiteral("aClose"))->trigger();
+        W.Window->Command(TCommandId::aClose)->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("mine"));
     }
 
@@ -207,7 +207,7 @@ private slots:
     void IdleLockKeepsTheEdit() {
         TOpenWindow W({0, 1, 1});
         TIdleLock &Idle = W.Window->IdleLock();
-        W.Window->Command(QStringLiteral("aRecordAdd"))->trigger();
+        W.Window->Command(TCommandId::aRecordAdd)->trigger();
         RetypeText(W.Panel.leTitle, QStringLiteral("Box"));
         W.Panel.leLogin->setFocus();
         TypeText(W.Panel.leLogin, QStringLiteral("me"));
@@ -236,7 +236,7 @@ private slots:
                  QStringList({"Введите пароль:", "Введите пароль:", "Введите пароль:"}));
         QVERIFY(W.Panel.EditMode());
         QCOMPARE(W.Panel.leLogin->text(), QStringLiteral("me"));
-        W.Window->Command(QStringLiteral("aRecordEditConfirm"))->trigger();
+        W.Window->Command(TCommandId::aRecordEditConfirm)->trigger();
 
         TWindowFixture G;
         G.OpenFile(W.File, QStringLiteral("abcd"));
@@ -270,7 +270,7 @@ private slots:
             WasOpen = true;
             Desktop->SessionLock();
         });
-        On.Window->Command(QStringLiteral("aAbout"))->trigger(); // returns once cancelled
+        On.Window->Command(TCommandId::aAbout)->trigger(); // returns once cancelled
         QVERIFY(WasOpen);
         QTRY_VERIFY(On.Locked());
         On.Restore(QStringLiteral("abcd"));

@@ -64,9 +64,9 @@ struct TOpenWindow : TWindowFixture {
     // A record added as the user does: add, type the title, confirm (which saves).
     void AddRecord(const QString &Title) {
         SelectNode(Window->Tree(), Window->Model().index(0, 0));
-        Window->Command(QStringLiteral("aRecordAdd"))->Execute();
+        Window->Command(TCommandId::aRecordAdd)->Execute();
         Panel->leTitle->setText(Title);
-        Window->Command(QStringLiteral("aRecordEditConfirm"))->Execute();
+        Window->Command(TCommandId::aRecordEditConfirm)->Execute();
     }
     QStringList Selected() const { return NodePath(Window->Model(), SelectedNode(Window->Tree())); }
 };
@@ -133,7 +133,7 @@ private slots:
         QFETCH(bool, Reload);
         TOpenWindow W;
         SelectNode(W.Window->Tree(), W.Window->Model().index(0, 0, W.Window->Model().index(0, 0)));
-        W.Window->Command(QStringLiteral("aRecordEdit"))->Execute();
+        W.Window->Command(TCommandId::aRecordEdit)->Execute();
         W.Panel->leLogin->setText(QStringLiteral("typed"));
         QCOMPARE(Cli({"add", W.File, Group + "/Theirs"}, "abcd\n"), 0);
         W.Dialogs.Confirms.push_back(Reload);
@@ -146,7 +146,7 @@ private slots:
             QCOMPARE(W.Selected(), QStringList({Group, "Mine"}));
             return;
         }
-        W.Window->Command(QStringLiteral("aRecordEditConfirm"))->Execute();
+        W.Window->Command(TCommandId::aRecordEditConfirm)->Execute();
         QCOMPARE(W.Dialogs.Asked("Confirm").size(), 1); // answered once
         QCOMPARE(StoredNames(W.File, Password), QStringList({"Mine"}));
     }

@@ -46,10 +46,10 @@ private slots:
         const QString File = F.Path(QStringLiteral("edit.psw"));
         F.CreateFile(File, QStringLiteral("abcd"));
         TRecordPanel &Panel = *F.Window->findChild<TRecordPanel *>();
-        F.Window->Command(QStringLiteral("aRecordAdd"))->Execute();
+        F.Window->Command(TCommandId::aRecordAdd)->Execute();
         QVERIFY(Panel.EditMode());
-        F.Window->Command(QStringLiteral("aRecordEditConfirm"))->Execute();
-        F.Window->Command(QStringLiteral("aRecordEdit"))->Execute();
+        F.Window->Command(TCommandId::aRecordEditConfirm)->Execute();
+        F.Window->Command(TCommandId::aRecordEdit)->Execute();
         QVERIFY(Panel.EditMode());
         if (Typed != TTyped::Nothing)
             Panel.leLogin->setText(QStringLiteral("typed"));
@@ -62,19 +62,19 @@ private slots:
         // After no answer the command stops before its own questions.
         const bool GoesOn = Typed != TTyped::NoAnswer;
         if (Way == "Exit") {
-            F.Window->Command(QStringLiteral("aExit"))->Execute();
+            F.Window->Command(TCommandId::aExit)->Execute();
         } else if (Way == "close box") {
             F.Window->close();
         } else if (Way == "Close") {
-            F.Window->Command(QStringLiteral("aClose"))->Execute();
+            F.Window->Command(TCommandId::aClose)->Execute();
         } else if (Way == "New") {
             if (GoesOn)
                 F.Dialogs.Confirms.push_back(false); // and then not a new file after all
-            F.Window->Command(QStringLiteral("aNew"))->Execute();
+            F.Window->Command(TCommandId::aNew)->Execute();
         } else {
             if (GoesOn)
                 F.Dialogs.OpenNames.push_back(std::nullopt); // and then no file chosen
-            F.Window->Command(QStringLiteral("aOpen"))->Execute();
+            F.Window->Command(TCommandId::aOpen)->Execute();
         }
 
         QCOMPARE(F.Dialogs.Log.count(Question), Typed == TTyped::Nothing ? 0 : 1);

@@ -30,7 +30,7 @@ void OpenDirectory(TWindowFixture &F) {
     AddRecord(Model, Mail, "Gmail", "ivan.petrov", "p2", "");
     const QModelIndex Server = Model.AddGroup(Model.AddGroup({}, "Работа"), "Сервер");
     AddRecord(Model, Server, "db01", "root", "root-pass", "Ёлка");
-    F.Window->Command("aSave")->Execute();
+    F.Window->Command(TCommandId::aSave)->Execute();
     F.OpenFile(File, "abcd");
     F.Window->show();
     F.Window->activateWindow();
@@ -123,7 +123,7 @@ private slots:
         QTRY_COMPARE(Rows(Search.Results()).size(), 1);
         QTest::keyClick(Search.Field(), Qt::Key_Return);
         // Editing the record (from the toolbar) ends the search and leaves the edit alone.
-        F.Window->Command("aRecordEdit")->trigger();
+        F.Window->Command(TCommandId::aRecordEdit)->trigger();
         TRecordPanel &Panel = *F.Window->findChild<TRecordPanel *>();
         QVERIFY(Panel.EditMode());
         QVERIFY(!Search.Field()->isVisible() && !Search.Results()->isVisible());
@@ -131,7 +131,7 @@ private slots:
         CtrlF(F);
         QVERIFY(!Search.Field()->isVisible());
         QCOMPARE(QApplication::focusWidget(), Panel.leLogin);
-        F.Window->Command("aRecordEditCancel")->trigger();
+        F.Window->Command(TCommandId::aRecordEditCancel)->trigger();
 
         // A record deleted while its results show leaves the list at once.
         CtrlF(F);
@@ -139,7 +139,7 @@ private slots:
         QTRY_COMPARE(Rows(Search.Results()).size(), 2);
         QTest::keyClick(Search.Field(), Qt::Key_Return);
         F.Dialogs.Confirms.push_back(true);
-        F.Window->Command("aRecordDelete")->trigger();
+        F.Window->Command(TCommandId::aRecordDelete)->trigger();
         QTRY_COMPARE(Rows(Search.Results()), QStringList{"Почта / Gmail"});
     }
 

@@ -61,7 +61,7 @@ private slots:
         const QString File = F.Path(QStringLiteral("last.psw"));
         F.CreateFile(File, QStringLiteral("abcd"));
         F.Window->resize(480, 560);
-        F.Window->Command(QStringLiteral("aSave"))->Execute();
+        F.Window->Command(TCommandId::aSave)->Execute();
 
         TWindowFixture G(true);
         G.Dialogs.Passwords.push_back(QStringLiteral("abcd"));
@@ -120,7 +120,7 @@ private slots:
     void WakeUp() {
         TWindowFixture F;
         int Restores = 0;
-        F.Window->Command(QStringLiteral("aMaximize"))->OnExecute = [&] { ++Restores; };
+        F.Window->Command(TCommandId::aMaximize)->OnExecute = [&] { ++Restores; };
         F.Window->show();
         QWidget Other; // the window the user works in
         Other.show();

@@ -29,7 +29,7 @@ private slots:
         QCOMPARE(Version(File), '\x02');
         // A save keeps the salt and the cost (no new derivation) and takes a fresh nonce.
         const QByteArray First = FileBytes(File);
-        F.Window->Command(QStringLiteral("aSave"))->Execute();
+        F.Window->Command(TCommandId::aSave)->Execute();
         const QByteArray Second = FileBytes(File);
         QCOMPARE(Second.left(35), First.left(35));
         QVERIFY(Second.mid(35, 24) != First.mid(35, 24));
@@ -44,9 +44,9 @@ private slots:
         QVERIFY(G.Session().FileOpen());
         QCOMPARE(G.Session().FileFormat(), 2);
         QCOMPARE(G.TopLevel(), QStringList({"Новая группа"}));
-        G.Window->Command(QStringLiteral("aSave"))->Execute();
+        G.Window->Command(TCommandId::aSave)->Execute();
         QCOMPARE(FileBytes(File).left(35), First.left(35));
-        G.Window->Command(QStringLiteral("aClose"))->Execute();
+        G.Window->Command(TCommandId::aClose)->Execute();
         QCOMPARE(G.Session().FileFormat(), 0);
     }
 
@@ -59,13 +59,13 @@ private slots:
         const auto Change = [&F](const QString &Old, const QString &New) {
             for (const QString &Text : {Old, New, New})
                 F.Dialogs.Passwords.push_back(Text);
-            F.Window->Command(QStringLiteral("aChangePassword"))->Execute();
+            F.Window->Command(TCommandId::aChangePassword)->Execute();
         };
         // Version 1 still refuses what it could not key; the file stays as it was.
         const QByteArray Before = FileBytes(File);
         F.Dialogs.Passwords.push_back(QStringLiteral("abcd"));
         F.Dialogs.Passwords.push_back(StrongPassword);
-        F.Window->Command(QStringLiteral("aChangePassword"))->Execute();
+        F.Window->Command(TCommandId::aChangePassword)->Execute();
         QCOMPARE(F.Dialogs.Asked(QStringLiteral("Error")).size(), 1);
         QCOMPARE(FileBytes(File), Before);
 

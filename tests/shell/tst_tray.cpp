@@ -15,7 +15,7 @@ private:
             if (WithFile)
                 CreateFile(File, QStringLiteral("abcd"));
             Window->show();
-            Window->Command(QStringLiteral("aMinimize"))->Execute();
+            Window->Command(TCommandId::aMinimize)->Execute();
             Dialogs.Log.clear();
         }
         bool Hidden() const {
@@ -25,7 +25,7 @@ private:
             return Window->isVisible() && !Window->FInTray && !Tray.Icon()->isVisible() &&
                    !Tray.Timer()->isActive();
         }
-        void Restore() { Window->Command(QStringLiteral("aMaximize"))->Execute(); }
+        void Restore() { Window->Command(TCommandId::aMaximize)->Execute(); }
     };
 
 private slots:
@@ -36,7 +36,7 @@ private slots:
         T.CreateFile(T.File, QStringLiteral("abcd"));
         T.Restore();
         T.Window->Model().AddGroup({}, QStringLiteral("Saved by minimize"));
-        T.Window->Command(QStringLiteral("aMinimize"))->Execute();
+        T.Window->Command(TCommandId::aMinimize)->Execute();
         QVERIFY(T.Hidden());
         QVERIFY(T.Tray.Timer()->isActive());
         QCOMPARE(T.Tray.Timer()->interval(), 10000);
@@ -102,7 +102,7 @@ private slots:
         T.Dialogs.Passwords.push_back(QStringLiteral("abcd"));
         emit T.Tray.Icon()->activated(QSystemTrayIcon::DoubleClick);
         QVERIFY(T.Restored());
-        T.Window->Command(QStringLiteral("aMinimize"))->Execute();
+        T.Window->Command(TCommandId::aMinimize)->Execute();
         QVERIFY(!T.Window->FLockDue && T.Tray.Timer()->isActive());
         emit T.Tray.Icon()->activated(QSystemTrayIcon::Trigger); // a single click does nothing
         QVERIFY(T.Hidden());
@@ -121,7 +121,7 @@ private slots:
         F.Window->show();
         Tray.TrayAvailable = [] { return false; };
         const auto Minimize = [&] {
-            F.Window->Command(QStringLiteral("aMinimize"))->Execute();
+            F.Window->Command(TCommandId::aMinimize)->Execute();
             QVERIFY(F.Window->isVisible() && F.Window->isMinimized());
             QVERIFY(F.Window->FInTray && !Tray.Icon()->isVisible() && Tray.Timer()->isActive());
         };
@@ -150,7 +150,7 @@ private slots:
         TInTray T;
         T.Window->Model().AddGroup({}, QStringLiteral("Saved by exit"));
         QSignalSpy Closed(T.Window.get(), &TfrmKeyfold::Closed);
-        T.Window->Command(QStringLiteral("aExit"))->trigger();
+        T.Window->Command(TCommandId::aExit)->trigger();
         QCOMPARE(Closed.size(), 1);
         QVERIFY(!T.Tray.Icon()->isVisible());
         TWindowFixture G;

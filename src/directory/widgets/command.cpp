@@ -1,5 +1,6 @@
 #include "directory/widgets/command.h"
 #include <stdexcept>
+#include <string>
 
 namespace {
 std::function<void(const QString &)> &Route() {
@@ -8,9 +9,9 @@ std::function<void(const QString &)> &Route() {
 }
 } // namespace
 
-TCommand::TCommand(const QString &Name, const QString &Category, QObject *Parent)
-    : QAction(Parent), Category(Category) {
-    setObjectName(Name);
+TCommand::TCommand(TCommandId Id, const QString &Category, QObject *Parent)
+    : QAction(Parent), Id(Id), Category(Category) {
+    setObjectName(CommandName(Id));
     connect(this, &QAction::triggered, this, [this] { RunGuarded([this] { Execute(); }); });
 }
 
@@ -43,27 +44,26 @@ void RunGuarded(const std::function<void()> &Handler) {
     }
 }
 
-TCommand *TCommandList::Add(const QString &Name, const QString &Category) {
-    auto *Command = new TCommand(Name, Category, this);
-    FCommands.append(Command);
-    return Command;
+TCommand *TCommandList::Add(TCommandId Id, const QString &Category) {
+    TCommand *&Slot = FById[static_cast<std::size_t>(Id)];
+    if (Slot)
+        throw std::logic_error("command added twice: " + std::string(CommandName(Id).data()));
+    Slot = new TCommand(Id, Category, this);
+    FCommands.append(Slot);
+    return Slot;
 }
 
-TCommand *TCommandList::operator[](const QString &Name) const {
-    for (TCommand *Command : FCommands)
-        if (Command->objectName() == Name)
-            return Command;
-    return nullptr;
+TCommand *TCommandList::operator[](TCommandId Id) const {
+    return FById[static_cast<std::size_t>(Id)];
 }
 
-TCommand *TCommandList::Required(const QString &Name) const {
-    TCommand *Command = (*this)[Name];
+TCommand *TCommandList::Required(TCommandId Id) const {
+    TCommand *Command = (*this)[Id];
     if (!Command)
-        throw std::logic_error("missing command " + Name.toStdString());
+        throw std::logic_error("missing command " + std::string(CommandName(Id).data()));
     return Command;
 }
 
-bool TCommandList::Execute(const QString &Name) const {
-    TCommand *Command = (*this)[Name];
-    return Command && Command->Execute();
+bool TCommandList::Execute(TCommandId Id) const {
+    return Required(Id)->Execute();
 }

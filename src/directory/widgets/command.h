@@ -3,6 +3,7 @@
 // Execute() runs the handler only while the command is enabled, also when code calls it;
 // from code an exception propagates to the caller, who is itself a command or event
 // handler. From the user (button, menu, shortcut) the default error route catches it.
+#include "directory/widgets/command_ids.h"
 #include <QAction>
 #include <QList>
 #include <exception>
@@ -11,11 +12,12 @@
 class TCommand : public QAction {
     Q_OBJECT
 public:
-    TCommand(const QString &Name, const QString &Category, QObject *Parent);
+    TCommand(TCommandId Id, const QString &Category, QObject *Parent);
 
     // Runs the handler when enabled; returns whether it ran. Exceptions propagate.
     bool Execute();
 
+    const TCommandId Id;
     QString Category;
     std::function<void()> OnExecute;
 };
@@ -29,18 +31,21 @@ void RunGuarded(const std::function<void()> &Handler);
 // sorts after the period character.
 QString ErrorRouteMessage(const std::exception &Error);
 
-// The ordered list of commands (alMain), found by object name.
+// The ordered list of commands (alMain), found by id.
 class TCommandList : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    TCommand *Add(const QString &Name, const QString &Category);
-    TCommand *operator[](const QString &Name) const; // nullptr when there is none
+    TCommand *Add(TCommandId Id, const QString &Category); // once per id (logic_error)
+    TCommand *operator[](TCommandId Id) const;             // nullptr when the list has none
     // The command a part cannot work without; a missing one is a wiring fault (logic_error).
-    TCommand *Required(const QString &Name) const;
-    bool Execute(const QString &Name) const; // false when missing or disabled
+    TCommand *Required(TCommandId Id) const;
+    // Runs the command; false when it is disabled. Running a command the list does not hold
+    // is a wiring fault: it throws logic_error instead of doing nothing unnoticed.
+    bool Execute(TCommandId Id) const;
     const QList<TCommand *> &Commands() const { return FCommands; }
 
 private:
     QList<TCommand *> FCommands;
+    TCommand *FById[CommandIdCount] = {};
 };

@@ -31,23 +31,23 @@ private:
 TFileSession::TFileSession(TDirectoryModel &Model, TCommandList &alMain, IUserDialogs &Dialogs,
                            TFileSessionHost &Host)
     : FModel(Model), FCommands(alMain), FDialogs(Dialogs), FHost(Host) {
-    const std::pair<const char *, void (TFileSession::*)()> Handlers[] = {
-        {"aNew", &TFileSession::aNewExecute},
-        {"aOpen", &TFileSession::aOpenExecute},
-        {"aLoad", &TFileSession::aLoadExecute},
-        {"aSave", &TFileSession::aSaveExecute},
-        {"aClose", &TFileSession::aCloseExecute},
-        {"aChangePassword", &TFileSession::aChangePasswordExecute},
+    const std::pair<TCommandId, void (TFileSession::*)()> Handlers[] = {
+        {TCommandId::aNew, &TFileSession::aNewExecute},
+        {TCommandId::aOpen, &TFileSession::aOpenExecute},
+        {TCommandId::aLoad, &TFileSession::aLoadExecute},
+        {TCommandId::aSave, &TFileSession::aSaveExecute},
+        {TCommandId::aClose, &TFileSession::aCloseExecute},
+        {TCommandId::aChangePassword, &TFileSession::aChangePasswordExecute},
     };
     for (const auto &[Name, Handler] : Handlers)
-        if (TCommand *Command = FCommands[QLatin1String(Name)])
+        if (TCommand *Command = FCommands[Name])
             Command->OnExecute = [this, Handler] { (this->*Handler)(); };
     QObject::connect(&FWatch, &TFileWatch::Changed, &FWatch,
                      [this] { RunGuarded([this] { CheckOutsideChange(); }); });
 }
 
-void TFileSession::SetEnabled(const char *Command, bool Enabled) {
-    if (TCommand *Action = FCommands[QLatin1String(Command)])
+void TFileSession::SetEnabled(TCommandId Command, bool Enabled) {
+    if (TCommand *Action = FCommands[Command])
         Action->setEnabled(Enabled);
 }
 
@@ -73,7 +73,7 @@ void TFileSession::OpenAtStart(const QString &LastFile) {
         return;
     }
     FFileName = LastFile;
-    FCommands.Execute(QStringLiteral("aLoad"));
+    FCommands.Execute(TCommandId::aLoad);
 }
 
 void TFileSession::aNewExecute() {
@@ -112,19 +112,19 @@ void TFileSession::aNewExecute() {
     CloseFile();
     FSealKey = std::move(Key);
     FFileOpen = true;
-    SetEnabled("aGroupRootAdd", true);
+    SetEnabled(TCommandId::aGroupRootAdd, true);
     FMasterPassword = *First;
     FFileName = *File;
     FIdentity = TFileIdentity::Of(FFileName);
     FFilePassword = FMasterPassword;
     FWatch.Watch(FFileName);
     FHost.SetDirectoryEnabled(true);
-    SetEnabled("aClose", true);
-    SetEnabled("aChangePassword", true);
+    SetEnabled(TCommandId::aClose, true);
+    SetEnabled(TCommandId::aChangePassword, true);
     FHost.SetNodeToolBarsEnabled(true);
-    FCommands.Execute(QStringLiteral("aGroupRootAdd"));
+    FCommands.Execute(TCommandId::aGroupRootAdd);
     try {
-        FCommands.Execute(QStringLiteral("aSave"));
+        FCommands.Execute(TCommandId::aSave);
     } catch (...) {
         // The first save did not make the file: nothing is left open on a file that is not
         // there (a settings write that failed after the save leaves the new file open).
@@ -162,7 +162,7 @@ void TFileSession::aOpenExecute() {
             FHost.SetNodeToolBarsEnabled(true);
     };
     try {
-        FCommands.Execute(QStringLiteral("aLoad"));
+        FCommands.Execute(TCommandId::aLoad);
     } catch (...) {
         EnableWhenOpen(); // the settings file failed after the directory opened: keep it usable
         throw;
@@ -210,12 +210,12 @@ TLoadOutcome TFileSession::ReadFile(const QString &Password, bool ApplyGeometry)
         FHost.ApplyWindowGeometry(*Result.Geometry);
     FHost.DirectoryLoaded();
     FHost.SetDirectoryEnabled(true);
-    SetEnabled("aClose", true);
-    SetEnabled("aChangePassword", true);
+    SetEnabled(TCommandId::aClose, true);
+    SetEnabled(TCommandId::aChangePassword, true);
     ShowFileStatus();
     // Open only now that the whole tree is read, so a half-read tree is never saved.
     FFileOpen = true;
-    SetEnabled("aGroupRootAdd", true);
+    SetEnabled(TCommandId::aGroupRootAdd, true);
     FWatch.Watch(FFileName);
     return TLoadOutcome::Loaded;
 }
@@ -236,7 +236,7 @@ void TFileSession::aLoadExecute() {
 }
 
 void TFileSession::Reload() {
-    FCommands.Execute(QStringLiteral("aRecordEditCancel"));
+    FCommands.Execute(TCommandId::aRecordEditCancel);
     const QStringList Selected = FHost.SelectedPath();
     FFileOpen = false;
     // The old tree is released once the new one is read, on another thread.
@@ -370,7 +370,7 @@ void TFileSession::aCloseExecute() {
 }
 
 void TFileSession::CloseFile() {
-    FCommands.Execute(QStringLiteral("aRecordEditCancel"));
+    FCommands.Execute(TCommandId::aRecordEditCancel);
     FSaveCache.Clear();
     FWatch.Stop();
     FReadAgain = false;
@@ -384,7 +384,7 @@ void TFileSession::CloseFile() {
     FFileName.clear();
     FMasterPassword.clear();
     FSealKey.Clear();
-    SetEnabled("aChangePassword", false);
+    SetEnabled(TCommandId::aChangePassword, false);
     FHost.SetNodeToolBarsEnabled(false);
 }
 
@@ -414,7 +414,7 @@ void TFileSession::aChangePasswordExecute() {
     TSealKey PreviousKey = std::exchange(FSealKey, NewSealKey(*New, FNewFileFormat));
     const QString Previous = std::exchange(FMasterPassword, *New);
     try {
-        FCommands.Execute(QStringLiteral("aSave"));
+        FCommands.Execute(TCommandId::aSave);
     } catch (...) {
         FMasterPassword = Previous;
         FSealKey = std::move(PreviousKey);

@@ -11,6 +11,7 @@
 #include "directory/file_guard.h"
 #include "directory/file_watch.h"
 #include "directory/widgets/command.h"
+#include "directory/widgets/command_ids.h"
 #include "directory/widgets/user_dialogs.h"
 
 // What the session needs from the main window.
@@ -95,7 +96,7 @@ private:
     void ShowFileStatus();
     // Version 1 only: a password with characters outside Windows-1251 is refused.
     bool RefuseUntypable(const QString &Password, const QString &Caption);
-    void SetEnabled(const char *Command, bool Enabled);
+    void SetEnabled(TCommandId Command, bool Enabled);
 
     TDirectoryModel &FModel;
     TCommandList &FCommands;

@@ -9,8 +9,8 @@
 
 TRecordEditKeys::TRecordEditKeys(TCommandList &Commands, TRecordPanel &Panel, QTreeView *Tree)
     : QObject(&Panel), FCommands(Commands), FPanel(Panel), FTree(Tree) {
-    Commands.Required("aRecordEditConfirm");
-    Commands.Required("aRecordEditCancel");
+    Commands.Required(TCommandId::aRecordEditConfirm);
+    Commands.Required(TCommandId::aRecordEditCancel);
     Panel.mComment->setTabChangesFocus(true);
     for (QWidget *Field :
          {static_cast<QWidget *>(Panel.leTitle), static_cast<QWidget *>(Panel.leLink),
@@ -19,7 +19,7 @@ TRecordEditKeys::TRecordEditKeys(TCommandList &Commands, TRecordPanel &Panel, QT
         Field->installEventFilter(this);
 }
 
-bool TRecordEditKeys::Run(const char *Command) {
+bool TRecordEditKeys::Run(TCommandId Command) {
     bool Ran = false;
     RunGuarded([&] { Ran = FCommands.Execute(Command); });
     if (Ran && FTree->isEnabled())
@@ -35,8 +35,8 @@ bool TRecordEditKeys::eventFilter(QObject *Watched, QEvent *Event) {
     const bool Enter = Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter;
     const bool Memo = Watched == FPanel.mComment;
     if (Key->key() == Qt::Key_Escape && Modifiers == Qt::NoModifier)
-        return Run("aRecordEditCancel");
+        return Run(TCommandId::aRecordEditCancel);
     if (Enter && Modifiers == (Memo ? Qt::ControlModifier : Qt::NoModifier))
-        return Run("aRecordEditConfirm");
+        return Run(TCommandId::aRecordEditConfirm);
     return false;
 }

@@ -3,6 +3,7 @@
 // Ctrl+Enter does so in the comment memo; Escape in any field cancels (aRecordEditCancel);
 // either way the focus goes back to the tree. Tab and Shift+Tab leave the memo as they leave
 // the other fields. Outside edit mode the commands are disabled and the keys do nothing.
+#include "directory/widgets/command_ids.h"
 #include <QObject>
 
 class QTreeView;
@@ -18,7 +19,7 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
-    bool Run(const char *Command);
+    bool Run(TCommandId Command);
 
     TCommandList &FCommands;
     TRecordPanel &FPanel;

@@ -76,22 +76,23 @@ TRecordPanel::TRecordPanel(TCommandList &Commands, QWidget *Panel, QTreeView *Tr
     : QObject(Panel), pnlInfo(Panel), FCommands(Commands), FTree(Tree), FModel(Model),
       FLocked(std::move(Locked)), FOpenLink(std::move(OpenLink)),
       FPlaces(TRecordPanelPlaces::For(Panel->font(), Captions)) {
-    for (const char *Name :
-         {"aInfoDisable", "aInfoEnable", "aInfoUpdate", "aRecordEdit", "aRecordEditConfirm",
-          "aRecordEditCancel", "aRecordDelete", "aLoginCopy", "aPasswordCopy", "aPasswordGenerate",
-          "aOpenLink", "aSave"})
+    for (TCommandId Name :
+         {TCommandId::aInfoDisable, TCommandId::aInfoEnable, TCommandId::aInfoUpdate,
+          TCommandId::aRecordEdit, TCommandId::aRecordEditConfirm, TCommandId::aRecordEditCancel,
+          TCommandId::aRecordDelete, TCommandId::aLoginCopy, TCommandId::aPasswordCopy,
+          TCommandId::aPasswordGenerate, TCommandId::aOpenLink, TCommandId::aSave})
         Command(Name);
     CreateControls();
 
-    Command("aInfoDisable")->OnExecute = [this] { aInfoDisableExecute(); };
-    Command("aInfoEnable")->OnExecute = [this] { aInfoEnableExecute(); };
-    Command("aInfoUpdate")->OnExecute = [this] { aInfoUpdateExecute(); };
-    Command("aRecordEdit")->OnExecute = [this] { aRecordEditExecute(); };
-    Command("aRecordEditConfirm")->OnExecute = [this] { aRecordEditConfirmExecute(); };
-    Command("aRecordEditCancel")->OnExecute = [this] { aRecordEditCancelExecute(); };
-    Command("aLoginCopy")->OnExecute = [this] { aLoginCopyExecute(); };
-    Command("aPasswordCopy")->OnExecute = [this] { aPasswordCopyExecute(); };
-    Command("aOpenLink")->OnExecute = [this] { aOpenLinkExecute(); };
+    Command(TCommandId::aInfoDisable)->OnExecute = [this] { aInfoDisableExecute(); };
+    Command(TCommandId::aInfoEnable)->OnExecute = [this] { aInfoEnableExecute(); };
+    Command(TCommandId::aInfoUpdate)->OnExecute = [this] { aInfoUpdateExecute(); };
+    Command(TCommandId::aRecordEdit)->OnExecute = [this] { aRecordEditExecute(); };
+    Command(TCommandId::aRecordEditConfirm)->OnExecute = [this] { aRecordEditConfirmExecute(); };
+    Command(TCommandId::aRecordEditCancel)->OnExecute = [this] { aRecordEditCancelExecute(); };
+    Command(TCommandId::aLoginCopy)->OnExecute = [this] { aLoginCopyExecute(); };
+    Command(TCommandId::aPasswordCopy)->OnExecute = [this] { aPasswordCopyExecute(); };
+    Command(TCommandId::aOpenLink)->OnExecute = [this] { aOpenLinkExecute(); };
 
     auto Guard = [](auto Handler) { return [Handler] { RunGuarded(Handler); }; };
     connect(leTitle, &QLineEdit::textChanged, this, Guard([this] { leTitleChange(); }));
@@ -115,15 +116,15 @@ TRecordPanel::TRecordPanel(TCommandList &Commands, QWidget *Panel, QTreeView *Tr
     // The generator stays available until the password field or edit mode first changes.
     SetFieldsWritable(false);
     SetFieldLook(false);
-    Command("aRecordEditConfirm")->setEnabled(false);
-    Command("aRecordEditCancel")->setEnabled(false);
+    Command(TCommandId::aRecordEditConfirm)->setEnabled(false);
+    Command(TCommandId::aRecordEditCancel)->setEnabled(false);
     aInfoDisableExecute();
     pnlInfo->installEventFilter(this);
     pnlInfoResize();
 }
 
-TCommand *TRecordPanel::Command(const QString &Name) const {
-    return FCommands.Required(Name);
+TCommand *TRecordPanel::Command(TCommandId Id) const {
+    return FCommands.Required(Id);
 }
 
 void TRecordPanel::CreateControls() {
@@ -159,7 +160,7 @@ void TRecordPanel::CreateControls() {
     tbbOpenLink->setObjectName("tbbOpenLink");
     // Bound by hand, not as the command's button: its enabled state follows the link field
     // while the command stays enabled.
-    TCommand *OpenLink = Command("aOpenLink");
+    TCommand *OpenLink = Command(TCommandId::aOpenLink);
     auto ShowCommand = [this, OpenLink] {
         tbbOpenLink->setIcon(OpenLink->icon());
         tbbOpenLink->setToolTip(OpenLink->toolTip());
@@ -167,18 +168,20 @@ void TRecordPanel::CreateControls() {
     ShowCommand();
     connect(OpenLink, &QAction::changed, tbbOpenLink, ShowCommand);
     connect(tbbOpenLink, &QToolButton::clicked, this,
-            [this] { RunGuarded([this] { Command("aOpenLink")->Execute(); }); });
+            [this] { RunGuarded([this] { Command(TCommandId::aOpenLink)->Execute(); }); });
     tbLink = MakeToolbar(pnlInfo, "tbLink", {tbbOpenLink}, P.ButtonSize);
-    tbLogin = MakeToolbar(pnlInfo, "tbLogin", {CommandButton(Command("aLoginCopy"))}, P.ButtonSize);
+    tbLogin = MakeToolbar(pnlInfo, "tbLogin", {CommandButton(Command(TCommandId::aLoginCopy))},
+                          P.ButtonSize);
 
     tbbShowPassword = new QToolButton;
     tbbShowPassword->setObjectName("tbbShowPassword");
     tbbShowPassword->setCheckable(true);
     tbbShowPassword->setToolTip("Показать/скрыть пароль");
-    tbPassword = MakeToolbar(pnlInfo, "tbPassword",
-                             {CommandButton(Command("aPasswordCopy")),
-                              CommandButton(Command("aPasswordGenerate")), tbbShowPassword},
-                             P.ButtonSize);
+    tbPassword =
+        MakeToolbar(pnlInfo, "tbPassword",
+                    {CommandButton(Command(TCommandId::aPasswordCopy)),
+                     CommandButton(Command(TCommandId::aPasswordGenerate)), tbbShowPassword},
+                    P.ButtonSize);
     tbLogin->move(P.SideToolbarLeft, P.ToolbarTop(LoginRow));
     tbPassword->move(P.SideToolbarLeft, P.ToolbarTop(PasswordRow));
 
@@ -243,10 +246,10 @@ void TRecordPanel::aInfoUpdateExecute() {
     const QModelIndex Node = SelectedRecord();
     if (!Node.isValid()) {
         ClearFields(); // the greyed panel shows no record's values
-        FCommands.Execute("aInfoDisable");
+        FCommands.Execute(TCommandId::aInfoDisable);
         return;
     }
-    FCommands.Execute("aInfoEnable");
+    FCommands.Execute(TCommandId::aInfoEnable);
     const QPersistentModelIndex Shown(Node);
     const TPasswordRecord &Record = *FModel.Record(Shown);
     FModel.SetNodeText(Shown, Record.Title);
@@ -266,12 +269,12 @@ void TRecordPanel::SetEditMode(bool On) {
     for (QWidget *Widget : FLocked)
         Widget->setEnabled(!On);
     SetFieldsWritable(On);
-    Command("aRecordEditCancel")->setEnabled(On);
-    Command("aRecordEditConfirm")->setEnabled(On);
+    Command(TCommandId::aRecordEditCancel)->setEnabled(On);
+    Command(TCommandId::aRecordEditConfirm)->setEnabled(On);
     // Off again, they follow the selection (which may have lost its record meanwhile).
     const bool RecordSelected = SelectedRecord().isValid();
-    Command("aRecordDelete")->setEnabled(!On && RecordSelected);
-    Command("aRecordEdit")->setEnabled(!On && RecordSelected);
+    Command(TCommandId::aRecordDelete)->setEnabled(!On && RecordSelected);
+    Command(TCommandId::aRecordEdit)->setEnabled(!On && RecordSelected);
     SetFieldLook(On);
     FEditMode = On;
     FEdited = On ? QPersistentModelIndex(SelectedRecord()) : QPersistentModelIndex();
@@ -313,7 +316,7 @@ void TRecordPanel::aRecordEditConfirmExecute() {
     if (!Edited.isValid() || Edited != SelectedRecord())
         return;
     *FModel.Record(Edited) = Typed;
-    FCommands.Execute("aSave");
+    FCommands.Execute(TCommandId::aSave);
 }
 
 std::array<QString, 5> TRecordPanel::FieldTexts() const {
@@ -347,13 +350,13 @@ bool TRecordPanel::LeaveEditMode(IUserDialogs &Dialogs) {
             return false;
         Confirm = *Answer;
     }
-    FCommands.Execute(Confirm ? "aRecordEditConfirm" : "aRecordEditCancel");
+    FCommands.Execute(Confirm ? TCommandId::aRecordEditConfirm : TCommandId::aRecordEditCancel);
     return true;
 }
 
 void TRecordPanel::aRecordEditCancelExecute() {
     SetEditMode(false);
-    FCommands.Execute("aInfoUpdate");
+    FCommands.Execute(TCommandId::aInfoUpdate);
 }
 
 void TRecordPanel::EndEditWithoutModel(const QModelIndex &Parent, int First, int Last) {
@@ -410,12 +413,12 @@ void TRecordPanel::lePasswordChange() {
 }
 
 void TRecordPanel::ApplyCopyRules() {
-    Command("aPasswordCopy")->setEnabled(!lePassword->text().isEmpty());
-    Command("aLoginCopy")->setEnabled(!leLogin->text().isEmpty());
+    Command(TCommandId::aPasswordCopy)->setEnabled(!lePassword->text().isEmpty());
+    Command(TCommandId::aLoginCopy)->setEnabled(!leLogin->text().isEmpty());
 }
 
 void TRecordPanel::ApplyGenerateRule() {
-    Command("aPasswordGenerate")->setEnabled(FEditMode && lePassword->text().isEmpty());
+    Command(TCommandId::aPasswordGenerate)->setEnabled(FEditMode && lePassword->text().isEmpty());
 }
 
 void TRecordPanel::tbbShowPasswordClick() {

@@ -3,6 +3,7 @@
 // record edit mode, which locks the tree and the file and group toolbars until confirm or
 // cancel. Copies the login or password, masks or shows the password, opens the link.
 #include "directory/password_record.h"
+#include "directory/widgets/command_ids.h"
 #include "editing/widgets/record_panel_places.h"
 #include <QList>
 #include <QObject>
@@ -104,7 +105,7 @@ private:
     std::array<QString, 5> FieldTexts() const;
     void ClearFields();
     QList<QWidget *> Controls() const;
-    TCommand *Command(const QString &Name) const;
+    TCommand *Command(TCommandId Id) const;
 
     TCommandList &FCommands;
     QTreeView *FTree;

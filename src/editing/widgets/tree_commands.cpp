@@ -13,17 +13,20 @@ const QString NewGroupName = QStringLiteral("Новая группа");
 const QString NewRecordTitle = QStringLiteral("Новая запись");
 const QString NewRecordLink = QStringLiteral("http://");
 
-const QStringList NodeCommands = {"aRecordAdd", "aRecordDelete", "aRecordEdit",
-                                  "aGroupAdd",  "aGroupDelete",  "aGroupEdit"};
+const TCommandId NodeCommands[] = {TCommandId::aRecordAdd,   TCommandId::aRecordDelete,
+                                   TCommandId::aRecordEdit,  TCommandId::aGroupAdd,
+                                   TCommandId::aGroupDelete, TCommandId::aGroupEdit};
 } // namespace
 
 TTreeCommands::TTreeCommands(TCommandList &Commands, QTreeView *Tree, TDirectoryModel &Model,
                              IUserDialogs &Dialogs, QMenu *ContextMenu)
     : QObject(Tree), FCommands(Commands), FTree(Tree), FModel(Model), FDialogs(Dialogs),
       FContextMenu(ContextMenu) {
-    for (const QString &Name :
-         NodeCommands + QStringList{"aGroupRootAdd", "aInfoEnable", "aInfoUpdate", "aSave"})
-        Command(Name);
+    for (TCommandId Id : NodeCommands)
+        Command(Id);
+    for (TCommandId Id : {TCommandId::aGroupRootAdd, TCommandId::aInfoEnable,
+                          TCommandId::aInfoUpdate, TCommandId::aSave})
+        Command(Id);
 
     if (Tree->model() != &Model)
         Tree->setModel(&Model);
@@ -48,7 +51,7 @@ TTreeCommands::TTreeCommands(TCommandList &Commands, QTreeView *Tree, TDirectory
     FDragDrop->OnMoved = [this](const QModelIndex &Moved, const QModelIndex &Target) {
         SelectNode(FTree, Target.isValid() ? Target : Moved);
         FTree->scrollTo(FTree->currentIndex());
-        Run("aSave");
+        Run(TCommandId::aSave);
     };
 
     Tree->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -65,20 +68,20 @@ TTreeCommands::TTreeCommands(TCommandList &Commands, QTreeView *Tree, TDirectory
     connect(&Model, &QAbstractItemModel::modelReset, this,
             [this] { RunGuarded([this] { tvMainChange(); }); });
 
-    Command("aGroupRootAdd")->OnExecute = [this] { aGroupRootAddExecute(); };
-    Command("aGroupAdd")->OnExecute = [this] { aGroupAddExecute(); };
-    Command("aGroupEdit")->OnExecute = [this] { aGroupEditExecute(); };
-    Command("aGroupDelete")->OnExecute = [this] { aGroupDeleteExecute(); };
-    Command("aRecordAdd")->OnExecute = [this] { aRecordAddExecute(); };
-    Command("aRecordDelete")->OnExecute = [this] { aRecordDeleteExecute(); };
+    Command(TCommandId::aGroupRootAdd)->OnExecute = [this] { aGroupRootAddExecute(); };
+    Command(TCommandId::aGroupAdd)->OnExecute = [this] { aGroupAddExecute(); };
+    Command(TCommandId::aGroupEdit)->OnExecute = [this] { aGroupEditExecute(); };
+    Command(TCommandId::aGroupDelete)->OnExecute = [this] { aGroupDeleteExecute(); };
+    Command(TCommandId::aRecordAdd)->OnExecute = [this] { aRecordAddExecute(); };
+    Command(TCommandId::aRecordDelete)->OnExecute = [this] { aRecordDeleteExecute(); };
 }
 
-TCommand *TTreeCommands::Command(const QString &Name) const {
-    return FCommands.Required(Name);
+TCommand *TTreeCommands::Command(TCommandId Id) const {
+    return FCommands.Required(Id);
 }
 
-void TTreeCommands::Run(const QString &Name) const {
-    FCommands.Execute(Name);
+void TTreeCommands::Run(TCommandId Id) const {
+    FCommands.Execute(Id);
 }
 
 QModelIndex TTreeCommands::SelectedGroup() const {
@@ -106,13 +109,13 @@ void TTreeCommands::tvMainChange() {
     FLastWasNone = !Node.isValid();
     const bool IsRecord = Node.isValid() && FModel.IsRecord(Node);
     const bool IsGroup = Node.isValid() && !IsRecord;
-    Command("aRecordAdd")->setEnabled(IsGroup);
-    Command("aRecordDelete")->setEnabled(IsRecord);
-    Command("aRecordEdit")->setEnabled(IsRecord);
-    Command("aGroupAdd")->setEnabled(IsGroup);
-    Command("aGroupDelete")->setEnabled(IsGroup);
-    Command("aGroupEdit")->setEnabled(IsGroup);
-    Run("aInfoUpdate");
+    Command(TCommandId::aRecordAdd)->setEnabled(IsGroup);
+    Command(TCommandId::aRecordDelete)->setEnabled(IsRecord);
+    Command(TCommandId::aRecordEdit)->setEnabled(IsRecord);
+    Command(TCommandId::aGroupAdd)->setEnabled(IsGroup);
+    Command(TCommandId::aGroupDelete)->setEnabled(IsGroup);
+    Command(TCommandId::aGroupEdit)->setEnabled(IsGroup);
+    Run(TCommandId::aInfoUpdate);
 }
 
 void TTreeCommands::tvMainMouseDown(const QPoint &Pos) {
@@ -129,8 +132,8 @@ void TTreeCommands::tvMainContextPopup(const QPoint &Pos) {
 }
 
 void TTreeCommands::tvMainEdited(const QModelIndex &) {
-    Run("aInfoUpdate");
-    Run("aSave");
+    Run(TCommandId::aInfoUpdate);
+    Run(TCommandId::aSave);
 }
 
 bool TTreeCommands::eventFilter(QObject *, QEvent *Event) {
@@ -162,7 +165,7 @@ bool TTreeCommands::eventFilter(QObject *, QEvent *Event) {
 void TTreeCommands::aGroupRootAddExecute() {
     const QModelIndex Group = FModel.AddGroup({}, NewGroupName);
     SelectNode(FTree, Group);
-    Run("aGroupEdit");
+    Run(TCommandId::aGroupEdit);
 }
 
 void TTreeCommands::aGroupAddExecute() {
@@ -172,7 +175,7 @@ void TTreeCommands::aGroupAddExecute() {
     const QPersistentModelIndex Group = FModel.AddGroup(Parent, NewGroupName);
     FTree->expand(Parent);
     SelectNode(FTree, Group);
-    Run("aGroupEdit");
+    Run(TCommandId::aGroupEdit);
 }
 
 void TTreeCommands::aGroupEditExecute() {
@@ -195,7 +198,7 @@ void TTreeCommands::aGroupDeleteExecute() {
     if (!FDialogs.ConfirmBox("Внимание!!!", "Удалить группу " + FModel.Node(Group)->Text))
         return;
     if (Group.isValid() && FModel.DeleteGroup(Group))
-        Run("aSave");
+        Run(TCommandId::aSave);
 }
 
 void TTreeCommands::aRecordAddExecute() {
@@ -207,10 +210,10 @@ void TTreeCommands::aRecordAddExecute() {
     Record->Link = NewRecordLink;
     const QPersistentModelIndex Node = FModel.AddRecord(Parent, std::move(Record));
     FTree->expand(Parent);
-    Run("aInfoEnable");
+    Run(TCommandId::aInfoEnable);
     SelectNode(FTree, Node);
-    Run("aRecordEdit"); // edit mode, the focus in the title field
-    Run("aSave");
+    Run(TCommandId::aRecordEdit); // edit mode, the focus in the title field
+    Run(TCommandId::aSave);
 }
 
 void TTreeCommands::aRecordDeleteExecute() {
@@ -222,5 +225,5 @@ void TTreeCommands::aRecordDeleteExecute() {
     if (!Node.isValid())
         return;
     FModel.DeleteRecord(Node);
-    Run("aSave");
+    Run(TCommandId::aSave);
 }

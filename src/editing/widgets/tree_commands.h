@@ -2,6 +2,7 @@
 // The tree editing commands and the directory tree's own events: adding, renaming and
 // deleting groups, adding and deleting records, selection changes, the pointer, the context
 // menu, the end of an in-place edit and moves by drag and drop. Every change ends with aSave.
+#include "directory/widgets/command_ids.h"
 #include <QObject>
 #include <QPersistentModelIndex>
 
@@ -46,8 +47,8 @@ private:
     void SelectionMayHaveChanged();
     QModelIndex SelectedGroup() const;
     QModelIndex SelectedRecord() const;
-    TCommand *Command(const QString &Name) const;
-    void Run(const QString &Name) const;
+    TCommand *Command(TCommandId Id) const;
+    void Run(TCommandId Id) const;
 
     TCommandList &FCommands;
     QTreeView *FTree;

@@ -6,11 +6,14 @@
 #include "editing/widgets/tree_selection.h"
 #include <QKeyEvent>
 #include <QTreeView>
+#include <optional>
 
 TTreeKeys::TTreeKeys(TCommandList &Commands, QTreeView *Tree, TDirectoryModel &Model)
     : QObject(Tree), FCommands(Commands), FTree(Tree), FModel(Model) {
-    for (const char *Name : {"aRecordEdit", "aRecordDelete", "aRecordAdd", "aGroupDelete",
-                             "aPasswordCopy", "aLoginCopy", "aOpenLink"})
+    for (TCommandId Name :
+         {TCommandId::aRecordEdit, TCommandId::aRecordDelete, TCommandId::aRecordAdd,
+          TCommandId::aGroupDelete, TCommandId::aPasswordCopy, TCommandId::aLoginCopy,
+          TCommandId::aOpenLink})
         Commands.Required(Name);
     Tree->installEventFilter(this);
 }
@@ -25,15 +28,16 @@ bool TTreeKeys::KeyPress(int Key, Qt::KeyboardModifiers Modifiers) {
         return true;
     }
     if (Modifiers == Qt::ControlModifier) {
-        const char *Command = Key == Qt::Key_C   ? "aPasswordCopy"
-                              : Key == Qt::Key_B ? "aLoginCopy"
-                              : Key == Qt::Key_U ? "aOpenLink"
-                                                 : nullptr;
+        const std::optional<TCommandId> Command = Key == Qt::Key_C   ? TCommandId::aPasswordCopy
+                                                  : Key == Qt::Key_B ? TCommandId::aLoginCopy
+                                                  : Key == Qt::Key_U
+                                                      ? std::optional(TCommandId::aOpenLink)
+                                                      : std::nullopt;
         if (!Command)
             return false;
         // A group has nothing to copy or open, and the tree never copies a node's text.
         if (Record && (Key != Qt::Key_U || IsOpenableLink(FModel.Record(Node)->Link)))
-            FCommands.Execute(Command);
+            FCommands.Execute(*Command);
         return true;
     }
     if (Modifiers != Qt::NoModifier || !Node.isValid())
@@ -42,17 +46,17 @@ bool TTreeKeys::KeyPress(int Key, Qt::KeyboardModifiers Modifiers) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (Record)
-            FCommands.Execute("aRecordEdit");
+            FCommands.Execute(TCommandId::aRecordEdit);
         else
             FTree->setExpanded(Node, !FTree->isExpanded(Node));
         return true;
     case Qt::Key_Delete:
-        FCommands.Execute(Record ? "aRecordDelete" : "aGroupDelete");
+        FCommands.Execute(Record ? TCommandId::aRecordDelete : TCommandId::aGroupDelete);
         return true;
     case Qt::Key_Insert:
         if (Record) // beside the record: in the group that holds it
             SelectNode(FTree, Node.parent());
-        FCommands.Execute("aRecordAdd");
+        FCommands.Execute(TCommandId::aRecordAdd);
         return true;
     default:
         return false;
