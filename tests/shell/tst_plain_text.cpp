@@ -87,7 +87,7 @@ private slots:
         Window.FStartPending = false;
         Dialogs->OpenNames.push_back(File);
         Dialogs->Passwords.push_back(QStringLiteral("abcd"));
-        Window.Command(QStringLiteral("aOpen"))->Execute();
+        Window.Command(TCommandId::aOpen)->Execute();
         QVERIFY(Window.Session().FileOpen());
         QVERIFY(ShowActive(&Window));
         TDirectoryModel &Model = Window.Model();
@@ -104,8 +104,7 @@ private slots:
             {"delete question",
              [&] {
                  SelectNode(Window.Tree(), Record);
-                 return BoxShown(
-                     [&] { Window.Command(QStringLiteral("aRecordDelete"))->Execute(); });
+                 return BoxShown([&] { Window.Command(TCommandId::aRecordDelete)->Execute(); });
              }},
             {"error box",
              [&] { return BoxShown([&] { Dialogs->ErrorBox("Ошибка!", "Файл " + File); }); }},
