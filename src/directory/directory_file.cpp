@@ -1,6 +1,7 @@
 #include "directory/directory_file.h"
 #include "container/strong_seal.h"
 #include "directory/document_encoding.h"
+#include "directory/secret_text.h"
 #include <QFile>
 #include <new>
 
@@ -86,11 +87,13 @@ TSealInfo ReadSealInfo(const QString &FileName) {
 }
 
 TSealKey FileKey(const QString &Password, const TSealInfo &Info) {
-    if (Info.Version == 2)
-        return TSealKey::Strong(PasswordBytes(Password, 2), Info.Cost, Info.Salt);
-    if (Info.Version == 1)
-        return TSealKey::Compatible(PasswordBytes(Password, 1));
-    return {};
+    if (Info.Version != 1 && Info.Version != 2)
+        return {};
+    std::string Bytes = PasswordBytes(Password, Info.Version);
+    TSealKey Key = Info.Version == 2 ? TSealKey::Strong(Bytes, Info.Cost, Info.Salt)
+                                     : TSealKey::Compatible(Bytes);
+    WipeBytes(Bytes);
+    return Key;
 }
 
 double KdfWorkFactor(const TKdfCost &Cost) {
@@ -149,15 +152,25 @@ bool IsWindows1251(const QString &Text) {
     return true;
 }
 
+// The password's bytes are made in a buffer reserved whole beforehand, so that no grown and
+// freed copy of them is left behind; the callers wipe them after use.
 std::string PasswordBytes(const QString &Password) {
-    return ToWindows1251(Password.toStdString());
+    std::string Bytes;
+    Bytes.reserve(std::size_t(Password.size()) * 8); // "&#N;" at most, per UTF-16 unit
+    AppendWindows1251(Bytes, Password);
+    return Bytes;
 }
 
 std::string PasswordBytes(const QString &Password, int Format) {
-    return Format == 2 ? Password.toStdString() : PasswordBytes(Password);
+    if (Format != 2)
+        return PasswordBytes(Password);
+    const TSecretBytes Utf8(Password.toUtf8());
+    return std::string(Utf8.View());
 }
 
 TSealKey NewSealKey(const QString &Password, int Format) {
-    return Format == 2 ? TSealKey::Strong(PasswordBytes(Password, 2))
-                       : TSealKey::Compatible(PasswordBytes(Password, 1));
+    std::string Bytes = PasswordBytes(Password, Format);
+    TSealKey Key = Format == 2 ? TSealKey::Strong(Bytes) : TSealKey::Compatible(Bytes);
+    WipeBytes(Bytes);
+    return Key;
 }
