@@ -1,5 +1,6 @@
 #include "directory/widgets/password_questions.h"
 #include "directory/master_password.h"
+#include "directory/secret_text.h"
 #include <cmath>
 
 namespace {
@@ -10,21 +11,24 @@ constexpr double DefaultKdfSeconds = 0.5;
 
 std::optional<QString> AskNewPassword(IUserDialogs &Dialogs, const QString &FirstPrompt,
                                       int Format) {
-    const QString Caption = QStringLiteral("Ошибка!");
-    const std::optional<QString> First = Dialogs.AskPassword(FirstPrompt);
+    std::optional<QString> First = Dialogs.AskPassword(FirstPrompt);
     if (!First)
         return std::nullopt;
+    const auto Drop = [&First] { // what was typed is wiped on every way out but the success
+        WipeText(*First);
+        return std::nullopt;
+    };
     TNewPasswordFault Fault = CheckNewPassword(*First, Format);
     if (Fault == TNewPasswordFault::None) {
-        const std::optional<QString> Second =
-            Dialogs.AskPassword(QStringLiteral("Подтвердите пароль:"));
+        std::optional<QString> Second = Dialogs.AskPassword(QStringLiteral("Подтвердите пароль:"));
         if (!Second)
-            return std::nullopt;
+            return Drop();
         Fault = CheckConfirmation(*First, *Second);
+        WipeText(*Second);
     }
     if (Fault != TNewPasswordFault::None) {
-        Dialogs.ErrorBox(Caption, NewPasswordMessage(Fault));
-        return std::nullopt;
+        Dialogs.ErrorBox(QStringLiteral("Ошибка!"), NewPasswordMessage(Fault));
+        return Drop();
     }
     if (Format == 1 && CompatibleKeyCutsPassword(*First) &&
         !Dialogs
@@ -32,7 +36,7 @@ std::optional<QString> AskNewPassword(IUserDialogs &Dialogs, const QString &Firs
                        CompatibleKeyNote(QStringLiteral("в настройках")) +
                            QStringLiteral("\n\nПродолжить с этим паролем?"))
              .value_or(false))
-        return std::nullopt;
+        return Drop();
     return First;
 }
 
