@@ -113,7 +113,8 @@ TUnsealResult kXMLReader::UnsealWithKey(const TSealKey &Key) {
     if (Version == 1 && Key.Version() == 1) {
         // The key bytes are what a password's first 16 bytes make of it.
         TSealKey Unused;
-        return Unseal(std::string_view(reinterpret_cast<const char *>(Key.Bytes()), 16), Unused);
+        return Unseal(std::string_view(reinterpret_cast<const char *>(Key.Bytes().Data()), 16),
+                      Unused);
     }
     if (Version == 0)
         return TUnsealResult::NotSealed;

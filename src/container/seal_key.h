@@ -4,7 +4,8 @@
 // the password. Version 2 (strong protection): 32 bytes derived with Argon2id from the whole
 // password, the salt and the cost stored in the file's header. The key bytes live in guarded
 // memory (guarded_bytes.h): locked out of swap, wiped when the key is cleared, destroyed or
-// moved from.
+// moved from. They are kept masked with a random pad of their own (a version-1 key is the
+// password's first bytes, which must not sit in memory as they are) and unmasked for each use.
 #include "container/guarded_bytes.h"
 #include <array>
 #include <cstdint>
@@ -59,8 +60,11 @@ public:
     int Version() const { return FVersion; } // 0 (none), 1 or 2
     const TKdfCost &Cost() const { return FCost; }
     const TKdfSalt &Salt() const { return FSalt; }
-    // The key bytes: 16 for version 1, 32 for version 2 (nullptr without a key).
-    const unsigned char *Bytes() const { return FKey.Data(); }
+    // The key bytes, unmasked into guarded memory of their own for one use: 16 for version 1,
+    // 32 for version 2 (of 32 bytes either way; none without a key).
+    TGuardedBytes Bytes() const;
+    // The key as kept (masked); zeros once cleared.
+    const TGuardedBytes &Stored() const { return FKey; }
     // Whether Other is the same key (constant time over the key bytes).
     bool SameKey(const TSealKey &Other) const;
 
@@ -73,7 +77,10 @@ private:
     int FVersion = 0;
     TKdfCost FCost;
     TKdfSalt FSalt{};
-    TGuardedBytes FKey;
+    TGuardedBytes FKey; // the key bytes xor FPad
+    TGuardedBytes FPad;
+    // Makes the key of Bytes (KeySize bytes): a fresh pad, the bytes kept masked.
+    void Keep(const unsigned char *Bytes);
 };
 
 // Initialises libsodium once; raises EKdfError when it cannot be.

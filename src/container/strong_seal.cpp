@@ -79,7 +79,7 @@ std::string SealStrong(std::string_view C, const TSealKey &Key) {
     unsigned long long Written = 0;
     crypto_aead_xchacha20poly1305_ietf_encrypt(
         reinterpret_cast<unsigned char *>(&File[StrongHeaderSize]), &Written, Unsigned(C), C.size(),
-        Unsigned(File), StrongHeaderSize, nullptr, Nonce, Key.Bytes());
+        Unsigned(File), StrongHeaderSize, nullptr, Nonce, Key.Bytes().Data());
     File.resize(StrongHeaderSize + Written);
     return File;
 }
@@ -91,9 +91,10 @@ std::optional<std::string> Open(std::string_view File, const TStrongHeader &Head
     const std::string_view Sealed = File.substr(StrongHeaderSize);
     std::string C(Sealed.size() - StrongTagSize, '\0');
     unsigned long long Opened = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
-            reinterpret_cast<unsigned char *>(C.data()), &Opened, nullptr, Unsigned(Sealed),
-            Sealed.size(), Unsigned(File), StrongHeaderSize, Header.Nonce.data(), Key.Bytes()) != 0)
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char *>(C.data()),
+                                                   &Opened, nullptr, Unsigned(Sealed),
+                                                   Sealed.size(), Unsigned(File), StrongHeaderSize,
+                                                   Header.Nonce.data(), Key.Bytes().Data()) != 0)
         return std::nullopt;
     C.resize(Opened);
     return C;

@@ -22,18 +22,25 @@ std::string Sealed(const std::string &C, const TSealKey &Key) {
 
 TEST(SealKey, ClearWipesTheKeyBytesWhereTheyAre) {
     for (TSealKey Key : {TSealKey::Compatible("пароль"), TSealKey::Strong("пароль", MinKdfCost)}) {
-        const unsigned char *Bytes = Key.Bytes();
-        ASSERT_FALSE(AllZero(Bytes, 16));
+        const unsigned char *Stored = Key.Stored().Data();
+        ASSERT_FALSE(AllZero(Stored, 32));
         Key.Clear();
         EXPECT_EQ(Key.Version(), 0);
-        EXPECT_TRUE(AllZero(Bytes, 32)); // the guarded memory is still held, and zeros
+        EXPECT_TRUE(AllZero(Stored, 32)); // the guarded memory is still held, and zeros
     }
+    // A version-1 key is the password's first bytes, but it is not kept as they are.
+    const TSealKey Compatible = TSealKey::Compatible("password16chars!");
+    const TGuardedBytes Plain = Compatible.Bytes();
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(Plain.Data()), 16), "password16chars!");
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char *>(Compatible.Stored().Data()), 16).find("pass"),
+        std::string::npos);
     // A copy has bytes of its own: clearing one leaves the other.
     TSealKey A = TSealKey::Compatible("abcd");
     const TSealKey B = A;
     A.Clear();
     EXPECT_EQ(B.Version(), 1);
-    EXPECT_FALSE(AllZero(B.Bytes(), 4));
+    EXPECT_TRUE(B.SameKey(TSealKey::Compatible("abcd")));
 }
 
 TEST(PasswordCheck, MatchesExactlyThePasswordItWasMadeOf) {

@@ -59,7 +59,7 @@ TEST(StrongSeal, RoundTripLayoutAndKeptKey) {
     ASSERT_EQ(Opened.Version(), 2);
     EXPECT_EQ(Opened.Cost(), MinKdfCost);
     EXPECT_EQ(Opened.Salt(), Key.Salt());
-    EXPECT_TRUE(std::equal(Key.Bytes(), Key.Bytes() + 32, Opened.Bytes()));
+    EXPECT_TRUE(Key.SameKey(Opened));
 
     // Each save with the kept key has a fresh nonce and opens with the password.
     const std::string Again = SealWith(C, Opened);
@@ -181,7 +181,7 @@ TEST(StrongSeal, HeaderBoundsAndDerivation) {
     const TSealKey A = TSealKey::Strong("0123456789abcdef-one", MinKdfCost);
     const TSealKey B = TSealKey::Strong("0123456789abcdef-two", MinKdfCost, A.Salt());
     const TSealKey A2 = TSealKey::Strong("0123456789abcdef-one", MinKdfCost, A.Salt());
-    EXPECT_FALSE(std::equal(A.Bytes(), A.Bytes() + 32, B.Bytes()));
-    EXPECT_TRUE(std::equal(A.Bytes(), A.Bytes() + 32, A2.Bytes()));
+    EXPECT_FALSE(A.SameKey(B));
+    EXPECT_TRUE(A.SameKey(A2));
     EXPECT_NE(TSealKey::Strong("x", MinKdfCost).Salt(), TSealKey::Strong("x", MinKdfCost).Salt());
 }
