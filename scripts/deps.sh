@@ -4,7 +4,7 @@
 set -euo pipefail
 PKGS="cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 libgl-dev
  zlib1g-dev libssl-dev openssl libsodium-dev libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
- python3 fonts-dejavu-core desktop-file-utils dpkg-dev file dbus-daemon"
+ libzxcvbn-dev python3 fonts-dejavu-core desktop-file-utils dpkg-dev file dbus-daemon"
 # Qt's Russian texts; the manual page and AppStream tools of the build and its install test.
 PKGS="$PKGS qt6-translations-l10n help2man man-db appstream"
 # "deps.sh package": also what checks the Debian package.

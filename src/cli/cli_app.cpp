@@ -3,6 +3,8 @@
 #include "cli/cli_error.h"
 #include "cli/cli_generator.h"
 #include "container/errors.h"
+#include "directory/messages.h"
+#include "directory/write_lock.h"
 #include <cstdio>
 
 namespace {
@@ -39,6 +41,8 @@ std::vector<TCommandSyntax> MakeCommands() {
     std::vector<TOptionSyntax> Generate = GeneratorOptions();
     Generate.insert(Generate.begin() + 1,
                     Opt("count", 'c', "N", "сколько паролей, 1-100 (по умолчанию 1)"));
+    for (auto &Option : PassphraseOptions())
+        Generate.push_back(Option);
     return {
         {"create",
          "Создаёт новый файл с одной группой «Новая группа»; мастер-пароль спрашивается дважды.",
@@ -94,8 +98,14 @@ std::vector<TCommandSyntax> MakeCommands() {
          {Arg("FILE")},
          {},
          RunInfo},
+        {"check",
+         "Проверяет пароли: пустые, короткие, слабые и повторяющиеся, худшие первыми.",
+         {Arg("FILE")},
+         {Opt("breached", 0, "HASHFILE",
+              "ещё искать пароли в списке утёкших (отсортированные строки SHA-1:ЧИСЛО)")},
+         RunCheck},
         {"generate",
-         "Генерирует пароли (по умолчанию 10 символов из букв и цифр).",
+         "Генерирует пароли (по умолчанию 10 символов из букв и цифр) или фразы из слов.",
          {},
          Generate,
          RunGenerate},
@@ -123,14 +133,6 @@ QString GlobalHelp() {
         "2 — ошибка в командной строке.\n\nСправка по команде: keyfold-cli КОМАНДА --help\n"
         "Версия программы: keyfold-cli --version\n");
     return Help;
-}
-
-// An exception's message ended with a period, as the program shows it.
-QString ErrorMessage(const std::exception &Error) {
-    QString Message = QString::fromUtf8(Error.what());
-    if (!Message.isEmpty() && Message.back() > QLatin1Char('.'))
-        Message += QLatin1Char('.');
-    return Message;
 }
 
 int Run(const QStringList &Words) {
@@ -183,17 +185,19 @@ int RunCli(const QStringList &Words) {
     } catch (const TCliError &Error) {
         PrintErr(Error.Message + QLatin1Char('\n'));
         return Error.Status;
+    } catch (const EFileBusy &Error) {
+        PrintErr(ExceptionMessage(Error) + QLatin1Char('\n'));
     } catch (const EInOutError &Error) {
-        PrintErr(QStringLiteral("Не удалось записать файл: ") + ErrorMessage(Error) +
+        PrintErr(QStringLiteral("Не удалось записать файл: ") + ExceptionMessage(Error) +
                  QLatin1Char('\n'));
     } catch (const ETooLargeError &Error) {
-        PrintErr(ErrorMessage(Error) + QLatin1Char('\n'));
+        PrintErr(ExceptionMessage(Error) + QLatin1Char('\n'));
     } catch (const EDamagedError &Error) { // says "Файл повреждён" itself
-        PrintErr(ErrorMessage(Error) + QLatin1Char('\n'));
+        PrintErr(ExceptionMessage(Error) + QLatin1Char('\n'));
     } catch (const EKeyfoldError &Error) {
-        PrintErr(QStringLiteral("Файл повреждён: ") + ErrorMessage(Error) + QLatin1Char('\n'));
+        PrintErr(QStringLiteral("Файл повреждён: ") + ExceptionMessage(Error) + QLatin1Char('\n'));
     } catch (const std::exception &Error) {
-        PrintErr(ErrorMessage(Error) + QLatin1Char('\n'));
+        PrintErr(ExceptionMessage(Error) + QLatin1Char('\n'));
     }
     return ExitFailure;
 }

@@ -18,4 +18,5 @@ int RunMv(const TArgs &Args);
 int RunPasswd(const TArgs &Args);
 int RunInfo(const TArgs &Args);
 int RunGenerate(const TArgs &Args);
+int RunCheck(const TArgs &Args);
 int RunExport(const TArgs &Args);

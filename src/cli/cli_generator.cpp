@@ -1,5 +1,6 @@
 #include "cli/cli_generator.h"
-#include "editing/password_generator.h"
+#include "cli/cli_error.h"
+#include "editing/passphrase.h"
 
 namespace {
 
@@ -50,4 +51,30 @@ QString GenerateFromOptions(const TArgs &Args) {
     if (!Classes.Lower && !Classes.Upper && !Classes.Digits && !Classes.Special)
         Classes.Lower = Classes.Upper = Classes.Digits = true; // letters and digits
     return GeneratePassword(BuildAlphabet(Classes), Length(Args));
+}
+
+std::vector<TOptionSyntax> PassphraseOptions() {
+    return {
+        {QStringLiteral("words"), QLatin1Char('w'), QStringLiteral("N"),
+         QStringLiteral("фраза из N слов, 1-%1 (обычно %2), вместо символов")
+             .arg(MaxPassphraseWords)
+             .arg(DefaultPassphraseWords)},
+        {QStringLiteral("separator"),
+         {},
+         QStringLiteral("S"),
+         QStringLiteral("разделитель слов (по умолчанию -)")},
+        {QStringLiteral("capitalize"), {}, {}, QStringLiteral("слова с большой буквы")},
+    };
+}
+
+QString PassphraseFromOptions(const TArgs &Args) {
+    if (HasGeneratorOption(Args))
+        throw UsageError(QStringLiteral("--words не сочетается с --length и классами символов"));
+    TPassphraseOptions Options;
+    Options.Words =
+        Args.IntValue(QStringLiteral("words"), DefaultPassphraseWords, 1, MaxPassphraseWords);
+    if (Args.Has(QStringLiteral("separator")))
+        Options.Separator = Args.Value(QStringLiteral("separator"));
+    Options.Capitalize = Args.Has(QStringLiteral("capitalize"));
+    return GeneratePassphrase(Options);
 }

@@ -9,3 +9,9 @@ bool HasGeneratorOption(const TArgs &Args);
 void CheckGeneratorOptions(const TArgs &Args);
 // One password drawn as the options of Args ask.
 QString GenerateFromOptions(const TArgs &Args);
+
+// --words N, --separator S and --capitalize: passphrases instead of characters.
+std::vector<TOptionSyntax> PassphraseOptions();
+// One passphrase as --words, --separator and --capitalize ask; a usage error when they are
+// mixed with the character options.
+QString PassphraseFromOptions(const TArgs &Args);

@@ -137,8 +137,12 @@ int RunExport(const TArgs &Args) {
 
 int RunGenerate(const TArgs &Args) {
     const int Count = Args.IntValue(QStringLiteral("count"), 1, 1, 100);
+    const bool Words = Args.Has(QStringLiteral("words"));
+    if (!Words && (Args.Has(QStringLiteral("separator")) || Args.Has(QStringLiteral("capitalize"))))
+        throw UsageError(QStringLiteral("--separator и --capitalize — только вместе с --words"));
     for (int I = 0; I < Count; ++I)
-        PrintOut(GenerateFromOptions(Args) + QLatin1Char('\n'));
+        PrintOut((Words ? PassphraseFromOptions(Args) : GenerateFromOptions(Args)) +
+                 QLatin1Char('\n'));
     return ExitSuccess;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/cli_session.h"
 #include "cli/cli_error.h"
 #include "directory/master_password.h"
+#include "directory/messages.h"
 
 TCliSession::TCliSession(const QString &FileName, const QString &Prompt)
     : FFileName(FileName), FPassword(FInput.Ask(Prompt)) {
@@ -11,20 +12,10 @@ void TCliSession::Load() {
     // Taken before the read: a write that lands in between is seen as a change, never missed.
     FIdentity = TFileIdentity::Of(FFileName);
     const TLoadResult Result = LoadDirectory(FFileName, FPassword, FModel);
-    switch (Result.Outcome) {
-    case TLoadOutcome::Loaded:
-        FGeometry = Result.Geometry.value_or(TWindowGeometry{});
-        FKey = Result.Key;
-        return;
-    case TLoadOutcome::Unreadable:
-        throw Failure(QStringLiteral("Не удалось прочитать файл ") + FFileName);
-    case TLoadOutcome::UnknownVersion:
-        throw Failure(QStringLiteral("Неизвестный формат файла!\nНеверный пароль!"));
-    case TLoadOutcome::NotSealed:
-    case TLoadOutcome::WrongPassword:
-        break;
-    }
-    throw Failure(QStringLiteral("Неверный пароль!"));
+    if (Result.Outcome != TLoadOutcome::Loaded)
+        throw Failure(LoadOutcomeMessages(Result.Outcome, FFileName).join(QLatin1Char('\n')));
+    FGeometry = Result.Geometry.value_or(TWindowGeometry{});
+    FKey = Result.Key;
 }
 
 void TCliSession::SetMasterPassword(const QString &Password, int Format) {
@@ -65,13 +56,6 @@ int ChangeDirectory(const TArgs &Args, const TCliSession::TChange &Change, const
     TCliSession Session(Args.Positional(0), Prompt);
     Session.Change(Change);
     return ExitSuccess;
-}
-
-void LockForWrite(TFileLock &Lock, const QString &FileName) {
-    if (Lock.Lock() == TFileLock::Busy)
-        throw Failure(QStringLiteral("Файл %1 занят другой программой: она не закончила запись "
-                                     "за %2 с. Файл не изменён, повторите команду позже.")
-                          .arg(FileName, QString::number(TFileLock::WaitMs / 1000)));
 }
 
 QString AskNewMasterPassword(TPasswordInput &Input, const QString &FirstPrompt, int Format) {

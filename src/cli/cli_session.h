@@ -6,7 +6,7 @@
 #include "cli/cli_args.h"
 #include "cli/password_input.h"
 #include "directory/directory_file.h"
-#include "directory/file_guard.h"
+#include "directory/write_lock.h"
 #include <functional>
 
 class TCliSession {
@@ -50,10 +50,6 @@ private:
 // file once; returns the exit status of a success.
 int ChangeDirectory(const TArgs &Args, const TCliSession::TChange &Change,
                     const QString &Prompt = QStringLiteral("Введите пароль:"));
-
-// Takes the lock of FileName for a write, or throws the failure that the file is busy.
-// A folder where no lock file can be made is left to the write itself to report.
-void LockForWrite(TFileLock &Lock, const QString &FileName);
 
 // Asks for a new master password twice with the program's rules (Windows-1251 only for a file
 // of version 1, at least four characters, both entries equal); throws a failure with the

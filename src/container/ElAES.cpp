@@ -1,4 +1,5 @@
 #include "container/ElAES.h"
+#include "container/byte_order.h"
 #include "container/errors.h"
 #include <algorithm>
 #include <cstring>
@@ -145,8 +146,7 @@ void EncryptBlocksTo(std::string_view Plain, const TAESKey128 &Key, unsigned cha
 std::string EncryptWithPassword(std::string_view Plain, std::string_view Password) {
     std::string Encrypted(EncryptedSize(Plain.size()), '\0');
     const auto L = static_cast<std::uint32_t>(Plain.size());
-    for (int Byte = 0; Byte < 4; ++Byte)
-        Encrypted[Byte] = static_cast<char>((L >> (8 * Byte)) & 0xFF);
+    PutLittleEndian(Encrypted.data(), L, 4);
     EncryptBlocksTo(Plain, KeyFromPassword(Password),
                     reinterpret_cast<unsigned char *>(Encrypted.data()) + 4);
     return Encrypted;
@@ -157,8 +157,8 @@ std::string DecryptWithPassword(std::string_view Encrypted, std::string_view Pas
     unsigned char Length[4];
     if (Source.Read(Length, 4) != 4)
         throw EReadError();
-    const std::uint32_t L = Length[0] | (Length[1] << 8) | (Length[2] << 16) |
-                            (static_cast<std::uint32_t>(Length[3]) << 24);
+    const auto L = static_cast<std::uint32_t>(
+        ReadLittleEndian(std::string_view(reinterpret_cast<const char *>(Length), 4)));
     TByteStream Dest;
     Dest.Bytes.reserve(Source.Size() - Source.Position);
     DecryptBlocks(Source, Source.Size() - Source.Position, KeyFromPassword(Password), Dest);

@@ -1,4 +1,5 @@
 #include "container/chunked_deflate.h"
+#include "container/byte_order.h"
 #include "container/errors.h"
 #include <algorithm>
 #include <cstring>
@@ -243,9 +244,7 @@ std::string JoinChunks(std::string_view Text, const std::vector<TDeflatedChunk> 
         Total += Chunk.Deflated->size();
     std::string Out;
     Out.reserve(Total);
-    const auto N = static_cast<std::uint32_t>(Text.size());
-    for (int Byte = 0; Byte < 4; ++Byte)
-        Out.push_back(static_cast<char>((N >> (8 * Byte)) & 0xFF));
+    AppendLittleEndian(Out, static_cast<std::uint32_t>(Text.size()), 4);
     Out.append("\x78\xDA", 2); // deflate, 32 KiB window, level 9
     std::uint32_t Adler = 1;
     for (const auto &Chunk : Chunks) {

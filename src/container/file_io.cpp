@@ -175,6 +175,13 @@ bool IsReadOnly(const std::string &Target, const struct stat &Existing) {
 
 } // namespace
 
+bool IsReadOnlyFile(const std::string &FileName) {
+    const std::string Target = ResolveTarget(FileName);
+    struct stat Existing {};
+    return stat(Target.c_str(), &Existing) == 0 && S_ISREG(Existing.st_mode) &&
+           IsReadOnly(Target, Existing);
+}
+
 void ReplaceFileAtomically(const std::string &FileName, std::string_view Bytes) {
     IgnoreFileSizeSignal();
     const std::string Target = ResolveTarget(FileName);

@@ -18,6 +18,9 @@
 // by a save that never ended (a crash) are removed. A file size limit makes the write fail
 // (SIGXFSZ is ignored) instead of ending the process.
 void ReplaceFileAtomically(const std::string &FileName, std::string_view Bytes);
+// Whether an existing FileName is one the save above refuses as read-only: the user may not
+// write it, or, for the superuser, nobody has write permission for it.
+bool IsReadOnlyFile(const std::string &FileName);
 
 // Reads the whole file, opened for reading only. False when it cannot be opened or read;
 // ETooLargeError when it is longer than Limit bytes.

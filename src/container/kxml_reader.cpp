@@ -1,4 +1,5 @@
 #include "container/ElAES.h"
+#include "container/byte_order.h"
 #include "container/crc32.h"
 #include "container/errors.h"
 #include "container/file_io.h"
@@ -14,13 +15,6 @@ constexpr std::size_t HeaderSize = 13; // magic, version, CRC-32, length of the 
 
 bool IsIdentifier(char C) {
     return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '_';
-}
-
-std::uint32_t LittleEndian32(std::string_view Bytes) {
-    std::uint32_t N = 0;
-    for (int Byte = 3; Byte >= 0; --Byte)
-        N = (N << 8) | static_cast<unsigned char>(Bytes[Byte]);
-    return N;
 }
 
 std::string DecodeValue(std::string_view Value) {
@@ -143,8 +137,10 @@ TUnsealResult kXMLReader::Unseal(std::string_view Password, TSealKey &Key) {
                             std::to_string(static_cast<unsigned char>(Data[4])));
     if (Data.size() < HeaderSize)
         throw EReadError();
-    const std::uint32_t StoredCrc = LittleEndian32(std::string_view(Data).substr(5, 4));
-    const std::uint32_t L = LittleEndian32(std::string_view(Data).substr(9, 4));
+    const auto StoredCrc =
+        static_cast<std::uint32_t>(ReadLittleEndian(std::string_view(Data).substr(5, 4)));
+    const auto L =
+        static_cast<std::uint32_t>(ReadLittleEndian(std::string_view(Data).substr(9, 4)));
     const std::size_t Encrypted = Data.size() - HeaderSize;
     if (Encrypted == 0 || Encrypted % 16 != 0)
         throw EAESError();

@@ -1,4 +1,5 @@
 #include "container/ElAES.h"
+#include "container/byte_order.h"
 #include "container/crc32.h"
 #include "container/errors.h"
 #include "container/file_io.h"
@@ -123,10 +124,8 @@ void kXMLWriter::Seal(const TSealKey &SealKey) {
     const std::uint32_t Crc = CombineCRC32(First, Second, Text.size() - Half);
     const auto Length = static_cast<std::uint32_t>(Text.size());
     Sealed.replace(0, 5, "kxml\x01", 5);
-    for (int Byte = 0; Byte < 4; ++Byte) {
-        Sealed[5 + Byte] = static_cast<char>((Crc >> (8 * Byte)) & 0xFF);
-        Sealed[Header + Byte] = static_cast<char>((Length >> (8 * Byte)) & 0xFF);
-    }
+    PutLittleEndian(&Sealed[5], Crc, 4);
+    PutLittleEndian(&Sealed[Header], Length, 4);
     Text = std::move(Sealed);
 }
 

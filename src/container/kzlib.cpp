@@ -1,4 +1,5 @@
 #include "container/kzlib.h"
+#include "container/byte_order.h"
 #include "container/chunked_deflate.h"
 #include "container/errors.h"
 #include <algorithm>
@@ -9,13 +10,6 @@
 namespace {
 
 constexpr std::size_t LengthFieldSize = 4;
-
-std::uint32_t GetLength(std::string_view S) {
-    std::uint32_t N = 0;
-    for (int Byte = 3; Byte >= 0; --Byte)
-        N = (N << 8) | static_cast<unsigned char>(S[Byte]);
-    return N;
-}
 
 // Ends the inflater whatever way the reading ends.
 struct TInflater {
@@ -46,7 +40,7 @@ std::string CompressString(std::string_view S, TCompressCache *Cache) {
 std::string DecompressString(std::string_view S) {
     if (S.size() < 5)
         return std::string(S);
-    const std::uint32_t N = GetLength(S);
+    const auto N = static_cast<std::uint32_t>(ReadLittleEndian(S.substr(0, LengthFieldSize)));
     if (N > MaxTextLength)
         throw ETooLargeError();
     const std::string_view Stream = S.substr(LengthFieldSize);

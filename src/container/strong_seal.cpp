@@ -1,4 +1,5 @@
 #include "container/strong_seal.h"
+#include "container/byte_order.h"
 #include "container/errors.h"
 #include <algorithm>
 #include <sodium.h>
@@ -11,18 +12,6 @@ constexpr unsigned char XChaCha20Poly1305 = 1;
 static_assert(crypto_aead_xchacha20poly1305_ietf_NPUBBYTES == 24);
 static_assert(crypto_aead_xchacha20poly1305_ietf_ABYTES == StrongTagSize);
 static_assert(crypto_aead_xchacha20poly1305_ietf_KEYBYTES == 32);
-
-std::uint64_t LittleEndian(std::string_view Bytes) {
-    std::uint64_t N = 0;
-    for (std::size_t Byte = Bytes.size(); Byte-- > 0;)
-        N = (N << 8) | static_cast<unsigned char>(Bytes[Byte]);
-    return N;
-}
-
-void PutLittleEndian(char *Out, std::uint64_t N, std::size_t Size) {
-    for (std::size_t Byte = 0; Byte < Size; ++Byte)
-        Out[Byte] = static_cast<char>((N >> (8 * Byte)) & 0xFF);
-}
 
 const unsigned char *Unsigned(std::string_view Bytes) {
     return reinterpret_cast<const unsigned char *>(Bytes.data());
@@ -46,8 +35,8 @@ TStrongHeader ReadStrongHeader(std::string_view File) {
         static_cast<unsigned char>(File[6]) != XChaCha20Poly1305)
         throw EProtectionError(Refusal());
     TStrongHeader Header;
-    Header.Cost.OpsLimit = static_cast<std::uint32_t>(LittleEndian(File.substr(7, 4)));
-    Header.Cost.MemLimit = LittleEndian(File.substr(11, 8));
+    Header.Cost.OpsLimit = static_cast<std::uint32_t>(ReadLittleEndian(File.substr(7, 4)));
+    Header.Cost.MemLimit = ReadLittleEndian(File.substr(11, 8));
     if (!KdfCostAccepted(Header.Cost))
         throw EProtectionError(Refusal());
     std::copy_n(File.begin() + 19, Header.Salt.size(), Header.Salt.begin());
@@ -60,8 +49,8 @@ bool HasStrongHeaderShape(std::string_view File) {
         static_cast<unsigned char>(File[5]) != Argon2id ||
         static_cast<unsigned char>(File[6]) != XChaCha20Poly1305)
         return false;
-    const TKdfCost Cost{static_cast<std::uint32_t>(LittleEndian(File.substr(7, 4))),
-                        LittleEndian(File.substr(11, 8))};
+    const TKdfCost Cost{static_cast<std::uint32_t>(ReadLittleEndian(File.substr(7, 4))),
+                        ReadLittleEndian(File.substr(11, 8))};
     return KdfCostAccepted(Cost);
 }
 

@@ -3,6 +3,7 @@
 #include <QIODevice>
 #include <QMimeData>
 #include <algorithm>
+#include <utility>
 
 TDirNode::~TDirNode() {
     // Children are released leaf-first from an explicit list, never by nested destructors.
@@ -200,6 +201,19 @@ std::vector<std::unique_ptr<TDirNode>> TDirectoryModel::TakeNodes() {
     std::vector<std::unique_ptr<TDirNode>> Nodes = std::move(FRoot->Children);
     FRoot->Children.clear();
     FNodeCount = 0;
+    endResetModel();
+    return Nodes;
+}
+
+std::vector<std::unique_ptr<TDirNode>> TDirectoryModel::TakeOver(TDirectoryModel &Other) {
+    beginResetModel();
+    Other.beginResetModel();
+    std::vector<std::unique_ptr<TDirNode>> Nodes = std::exchange(FRoot->Children, {});
+    FRoot->Children = std::exchange(Other.FRoot->Children, {});
+    for (const auto &Child : FRoot->Children)
+        Child->Parent = FRoot.get();
+    FNodeCount = std::exchange(Other.FNodeCount, 0);
+    Other.endResetModel();
     endResetModel();
     return Nodes;
 }

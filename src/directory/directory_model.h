@@ -91,6 +91,10 @@ public:
     // Removes every node as Clear does and hands the nodes over to be released elsewhere
     // (a large tree on another thread, while the next one is read).
     std::vector<std::unique_ptr<TDirNode>> TakeNodes();
+    // Takes Other's nodes in place of its own (Other is left empty) and hands its own over to
+    // be released elsewhere: a directory read aside replaces the shown one only once it is
+    // read whole.
+    std::vector<std::unique_ptr<TDirNode>> TakeOver(TDirectoryModel &Other);
     int NodeCount() const { return FNodeCount; }
 
     // Many appends at once (a load): one model reset around them instead of a signal per

@@ -1,4 +1,5 @@
 #include "directory/file_watch.h"
+#include <QDir>
 #include <QFileInfo>
 
 TFileWatch::TFileWatch(QObject *Parent) : QObject(Parent) {
@@ -12,27 +13,46 @@ TFileWatch::TFileWatch(QObject *Parent) : QObject(Parent) {
 void TFileWatch::Watch(const QString &FileName) {
     Stop();
     FFileName = FileName;
-    const QString Folder = QFileInfo(FileName).absolutePath();
-    if (QFileInfo(Folder).isDir())
-        FWatcher.addPath(Folder);
-    Arm();
+    Follow();
 }
 
 void TFileWatch::Stop() {
     FSettle.stop();
-    const QStringList Watched = FWatcher.files() + FWatcher.directories();
-    if (!Watched.isEmpty())
-        FWatcher.removePaths(Watched);
+    const QStringList Paths = Watched();
+    if (!Paths.isEmpty())
+        FWatcher.removePaths(Paths);
     FFileName.clear();
 }
 
-void TFileWatch::Arm() {
-    if (!FFileName.isEmpty() && !FWatcher.files().contains(FFileName) &&
-        QFileInfo(FFileName).isFile())
-        FWatcher.addPath(FFileName);
+void TFileWatch::Follow() {
+    if (FFileName.isEmpty())
+        return;
+    QStringList Wanted;
+    if (QFileInfo(FFileName).isFile())
+        Wanted << FFileName;
+    // The folder, or while it is gone the nearest folder above it that exists.
+    QString Folder = QFileInfo(FFileName).absolutePath();
+    while (!QFileInfo(Folder).isDir()) {
+        const QString Above = QFileInfo(Folder).absolutePath();
+        if (Above == Folder)
+            break;
+        Folder = Above;
+    }
+    Wanted << Folder;
+    QStringList Gone;
+    for (const QString &Path : Watched())
+        if (!Wanted.contains(Path))
+            Gone << Path;
+    if (!Gone.isEmpty())
+        FWatcher.removePaths(Gone);
+    // A path already watched is kept: the watcher drops a deleted one by itself.
+    const QStringList Current = Watched();
+    for (const QString &Path : Wanted)
+        if (!Current.contains(Path))
+            FWatcher.addPath(Path);
 }
 
 void TFileWatch::Event() {
-    Arm();
+    Follow();
     FSettle.start();
 }

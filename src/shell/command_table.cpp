@@ -43,6 +43,7 @@ const TCommandEntry Commands[] = {
     {TCommandId::aRecordEditConfirm, "tree", "Сохранить изменения", "Сохранить изменения", "", 22, false},
     {TCommandId::aRecordEditCancel, "tree", "Отмена изменений", "Отмена изменений", "", 23, false},
     {TCommandId::aSettings, "file", "Настройки", "Настройки", "", 8, true},
+    {TCommandId::aPasswordCheck, "file", "Проверка паролей", "Проверка паролей: слабые и повторяющиеся", "", 15, false},
 };
 // clang-format on
 
@@ -98,8 +99,9 @@ void CreateCommands(TCommandList &alMain, const TImageList &ilMain) {
 void FillMainToolBar(QToolBar *tbMain, const TCommandList &alMain) {
     AddButtons(tbMain, alMain,
                {TCommandId::aExit, std::nullopt, TCommandId::aNew, TCommandId::aOpen,
-                TCommandId::aClose, std::nullopt, TCommandId::aChangePassword, TCommandId::aAbout,
-                TCommandId::aMinimize, TCommandId::aSettings});
+                TCommandId::aClose, std::nullopt, TCommandId::aChangePassword,
+                TCommandId::aPasswordCheck, TCommandId::aAbout, TCommandId::aMinimize,
+                TCommandId::aSettings});
 }
 
 void FillGroupToolBar(QToolBar *tbGroup, const TCommandList &alMain) {

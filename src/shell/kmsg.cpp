@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QVBoxLayout>
 
 namespace {
@@ -101,6 +102,10 @@ std::optional<QString> TQtUserDialogs::AskPassword(const QString &Prompt) {
     return FPasswordDlg->Ask(Prompt);
 }
 
+std::optional<QString> TQtUserDialogs::AskNewPassword(const QString &Prompt) {
+    return FPasswordDlg->Ask(Prompt, true);
+}
+
 std::optional<QString> TQtUserDialogs::SaveFileName() {
     return RunFileDialog(QFileDialog::AcceptSave);
 }
@@ -126,4 +131,22 @@ void TQtUserDialogs::Wait(const QString &Text, const std::function<void()> &Work
     Column->setSizeConstraint(QLayout::SetFixedSize);
     Box.show();
     RunOffThread(Work);
+}
+
+bool TQtUserDialogs::WaitWhileBusy(const QString &Text, const std::function<bool()> &TryAgain,
+                                   int TimeoutMs) {
+    QProgressDialog Box(Text, QStringLiteral("Не ждать"), 0, 0);
+    Box.setObjectName(QStringLiteral("dlgBusyWait"));
+    Box.setWindowTitle(QStringLiteral("Keyfold"));
+    Box.setWindowModality(Qt::ApplicationModal);
+    Box.setMinimumDuration(0);
+    Box.setAutoClose(false);
+    Box.setAutoReset(false);
+    bool Stopped = false;
+    QObject::connect(&Box, &QProgressDialog::canceled, [&Stopped] { Stopped = true; });
+    Box.show();
+    // The box's button ends the wait as a time that is up would.
+    return IUserDialogs::WaitWhileBusy(
+               Text, [&] { return Stopped || TryAgain(); }, TimeoutMs) &&
+           !Stopped;
 }

@@ -24,10 +24,14 @@ public:
     void ErrorBox(const QString &Caption, const QString &Text) override;
     void ExceptionBox(const QString &Message) override;
     std::optional<QString> AskPassword(const QString &Prompt) override;
+    std::optional<QString> AskNewPassword(const QString &Prompt) override;
     std::optional<QString> SaveFileName() override;
     std::optional<QString> OpenFileName() override;
     // A small window-modal box with Text and a moving bar while Work runs.
     void Wait(const QString &Text, const std::function<void()> &Work) override;
+    // A small modal box with a moving bar and "Не ждать".
+    bool WaitWhileBusy(const QString &Text, const std::function<bool()> &TryAgain,
+                       int TimeoutMs) override;
 
     TPasswordDlg &PasswordDlg() { return *FPasswordDlg; }
 

@@ -2,6 +2,7 @@
 #include "directory/node_path.h"
 #include "directory/widgets/masked_edit.h"
 #include "editing/widgets/gen_pas.h"
+#include "editing/widgets/password_check_dlg.h"
 #include "editing/widgets/record_edit_keys.h"
 #include "editing/widgets/record_panel.h"
 #include "editing/widgets/secret_clipboard.h"
@@ -194,6 +195,11 @@ void TfrmKeyfold::WireSafety() {
     connect(FIdleLock, &TIdleLock::LockRequested, this,
             [this] { RunGuarded([this] { FTray->LockNow(); }); });
     alMain[TCommandId::aSettings]->OnExecute = [this] { aSettingsExecute(); };
+    // The check is there while a file is open, as Change password is.
+    TCommand *Check = alMain[TCommandId::aPasswordCheck];
+    Check->OnExecute = [this] { aPasswordCheckExecute(); };
+    connect(alMain[TCommandId::aChangePassword], &QAction::changed, Check,
+            [this, Check] { Check->setEnabled(alMain[TCommandId::aChangePassword]->isEnabled()); });
 }
 
 void TfrmKeyfold::FormCreate() {
@@ -262,7 +268,7 @@ void TfrmKeyfold::closeEvent(QCloseEvent *Event) {
 void TfrmKeyfold::aExitExecute() {
     if (!LeaveRecordEdit())
         return;
-    alMain.Execute(TCommandId::aSave);
+    FSession->SaveBeforeLeaving();
     close();
 }
 
@@ -271,13 +277,31 @@ void TfrmKeyfold::aAboutExecute() {
     AboutBox.exec();
 }
 
-// OK writes the options to Keyfold.ini, then they are read back and put into force.
+// OK writes the options to Keyfold.ini, then they are read back and put into force; a
+// conversion of the open file asked for in the dialog runs after.
 void TfrmKeyfold::aSettingsExecute() {
     TdlgSettings Dialog(FOptions, this, FSession->FileFormat());
     if (Dialog.exec() != QDialog::Accepted)
         return;
     WriteOptions(Dialog.Options());
     ApplyOptions(ReadOptions());
+    if (Dialog.ConvertTo() != 0) // the passwords are asked as Change password asks them
+        FSession->ConvertOpenFile(Dialog.ConvertTo());
+}
+
+// The check reads the stored passwords, so a record edit ends first; the record chosen is
+// selected if the directory still holds it.
+void TfrmKeyfold::aPasswordCheckExecute() {
+    if (!LeaveRecordEdit())
+        return;
+    TdlgPasswordCheck Dialog(TCheckSnapshot::Take(FModel.Root()), this);
+    if (Dialog.exec() != QDialog::Accepted)
+        return;
+    const QModelIndex Node = ChosenRecord(FModel, Dialog);
+    if (!Node.isValid())
+        return;
+    SelectNode(tvMain, Node);
+    tvMain->scrollTo(Node);
 }
 
 void TfrmKeyfold::ApplicationEvents1Hint(const QString &Hint) {
@@ -323,6 +347,31 @@ void TfrmKeyfold::DirectoryLoaded() {
 void TfrmKeyfold::SetNodeToolBarsEnabled(bool Enabled) {
     tbGroup->setEnabled(Enabled);
     tbRecord->setEnabled(Enabled);
+}
+
+// Nothing in the directory can be changed: the node toolbars are off, the tree neither renames
+// in place nor takes drops; every save refuses meanwhile.
+void TfrmKeyfold::SetDirectoryReadOnly(bool ReadOnly) {
+    if (ReadOnly == FDirectoryReadOnly)
+        return;
+    FDirectoryReadOnly = ReadOnly;
+    SetNodeToolBarsEnabled(!ReadOnly);
+    tvMain->setEditTriggers(ReadOnly ? QAbstractItemView::NoEditTriggers
+                                     : QAbstractItemView::SelectedClicked |
+                                           QAbstractItemView::EditKeyPressed);
+    tvMain->viewport()->setAcceptDrops(!ReadOnly);
+}
+
+void TfrmKeyfold::CancelRecordEdit() {
+    alMain.Execute(TCommandId::aRecordEditCancel);
+}
+
+void TfrmKeyfold::EnableGroupRootAdd() {
+    alMain.Required(TCommandId::aGroupRootAdd)->setEnabled(true);
+}
+
+void TfrmKeyfold::AddFirstGroup() {
+    alMain.Execute(TCommandId::aGroupRootAdd);
 }
 
 void TfrmKeyfold::SetStatusText(const QString &Text) {

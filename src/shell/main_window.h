@@ -89,6 +89,7 @@ private:
     void aExitExecute();
     void aAboutExecute();
     void aSettingsExecute();
+    void aPasswordCheckExecute();
     void ApplicationEvents1Hint(const QString &Hint);
 
     // TFileSessionHost
@@ -97,6 +98,10 @@ private:
     void SetDirectoryEnabled(bool Enabled) override;
     void DirectoryLoaded() override;
     void SetNodeToolBarsEnabled(bool Enabled) override;
+    void SetDirectoryReadOnly(bool ReadOnly) override;
+    void CancelRecordEdit() override;
+    void EnableGroupRootAdd() override;
+    void AddFirstGroup() override;
     void SetStatusText(const QString &Text) override;
     IProgress *Progress() override;
     void RememberLastFile(const QString &FileName) override;
@@ -119,6 +124,7 @@ private:
     TSecretClipboard *FClipboard = nullptr;
     TIdleLock *FIdleLock = nullptr;
     TOptions FOptions;
+    bool FDirectoryReadOnly = false;
 
     QToolBar *tbMain = nullptr;
     QWidget *Panel1 = nullptr;

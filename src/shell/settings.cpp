@@ -37,6 +37,20 @@ void Sync(QSettings &Settings) {
         !MakePrivate(QFile::encodeName(Settings.fileName()).toStdString()))
         throw ESettingsError(Settings.fileName());
 }
+
+// Sets the keys and writes the file, unless every key already holds its value: the file is
+// written only when its content changes.
+void WriteKeys(const QList<std::pair<QString, QString>> &Keys) {
+    QSettings Settings = PrivateSettings();
+    bool Same = Settings.status() == QSettings::NoError;
+    for (const auto &[Key, Value] : Keys)
+        Same = Same && Settings.contains(Key) && Settings.value(Key).toString() == Value;
+    if (Same)
+        return;
+    for (const auto &[Key, Value] : Keys)
+        Settings.setValue(Key, Value);
+    Sync(Settings);
+}
 } // namespace
 
 ESettingsError::ESettingsError(const QString &FileName)
@@ -47,15 +61,13 @@ QString SettingsFileName() {
            QStringLiteral("/Keyfold/Keyfold.ini");
 }
 
+void WriteSetting(const QString &Section, const QString &Key, const QString &Value) {
+    WriteKeys({{Section + QLatin1Char('/') + Key, Value}});
+}
+
 QString ReadSetting(const QString &Section, const QString &Key, const QString &Default) {
     const QSettings Settings(SettingsFileName(), QSettings::IniFormat);
     return Settings.value(Section + QLatin1Char('/') + Key, Default).toString();
-}
-
-void WriteSetting(const QString &Section, const QString &Key, const QString &Value) {
-    QSettings Settings = PrivateSettings();
-    Settings.setValue(Section + QLatin1Char('/') + Key, Value);
-    Sync(Settings);
 }
 
 TOptions ReadOptions() {
@@ -71,10 +83,7 @@ TOptions ReadOptions() {
 }
 
 void WriteOptions(const TOptions &Options) {
-    QSettings Settings = PrivateSettings();
-    Settings.setValue(OptionsSection + ClipboardKey,
-                      QString::number(Options.ClipboardClearSeconds));
-    Settings.setValue(OptionsSection + IdleKey, QString::number(Options.IdleLockMinutes));
-    Settings.setValue(OptionsSection + FormatKey, QString::number(Options.FileFormat));
-    Sync(Settings);
+    WriteKeys({{OptionsSection + ClipboardKey, QString::number(Options.ClipboardClearSeconds)},
+               {OptionsSection + IdleKey, QString::number(Options.IdleLockMinutes)},
+               {OptionsSection + FormatKey, QString::number(Options.FileFormat)}});
 }

@@ -15,8 +15,8 @@ public:
 QString SettingsFileName();
 // The key's value; Default when the file, the section or the key is missing.
 QString ReadSetting(const QString &Section, const QString &Key, const QString &Default = {});
-// Writes one key (the file and its folder are created on the first write); raises
-// ESettingsError when the file cannot be written.
+// Writes one key (the file and its folder are created on the first write; a key that holds
+// Value already writes nothing); raises ESettingsError when the file cannot be written.
 void WriteSetting(const QString &Section, const QString &Key, const QString &Value);
 
 // The user's options, section "options" of Keyfold.ini. A missing, unreadable or

@@ -1,4 +1,5 @@
 #include "shell/tray.h"
+#include "directory/secret_text.h"
 #include "shell/main_window.h"
 #include <QEvent>
 
@@ -22,7 +23,7 @@ TTray::TTray(TfrmKeyfold &Window)
 }
 
 void TTray::aMinimizeExecute() {
-    FWindow.Commands().Execute(TCommandId::aSave);
+    FWindow.Session().SaveBeforeLeaving();
     FWindow.FLockDue = false;
     FTimer->start();
     FWindow.FInTray = true;
@@ -72,12 +73,13 @@ void TTray::aMaximizeExecute() {
         return;
     }
     FAsking = true;
-    const std::optional<QString> Typed =
-        FWindow.Dialogs().AskPassword(QStringLiteral("Введите пароль:"));
+    std::optional<QString> Typed = FWindow.Dialogs().AskPassword(QStringLiteral("Введите пароль:"));
     FAsking = false;
     if (!Typed)
         return;
-    if (*Typed == FWindow.Session().MasterPassword())
+    const bool Right = FWindow.Session().PasswordMatches(*Typed);
+    WipeText(*Typed);
+    if (Right)
         RestoreFromTray();
     else
         FWindow.Dialogs().ErrorBox(QStringLiteral("Ошибка!"), QStringLiteral("Неверный пароль!"));

@@ -66,6 +66,12 @@ std::optional<QString> TScriptedDialogs::OpenFileName() {
     return Next(OpenNames);
 }
 
+bool TScriptedDialogs::WaitWhileBusy(const QString &Text, const std::function<bool()> &TryAgain,
+                                     int TimeoutMs) {
+    Log << QStringLiteral("Wait|") + Text;
+    return !StopWaiting && IUserDialogs::WaitWhileBusy(Text, TryAgain, TimeoutMs);
+}
+
 QStringList TScriptedDialogs::Asked(const QString &Kind) const {
     QStringList Result;
     for (const QString &Entry : Log)

@@ -12,7 +12,8 @@
 
 // Answers every modal question from queues and logs each question asked:
 // "Confirm|caption|text", "Error|caption|text", "Exception|message", "Password|prompt",
-// "Save", "Open". A question with no scripted answer is logged and answered with Cancel/No.
+// "Save", "Open", "Wait|text". A question with no scripted answer is logged and answered with
+// Cancel/No.
 class TScriptedDialogs : public IUserDialogs {
 public:
     TScriptedDialogs() = default;
@@ -29,6 +30,8 @@ public:
     QStringList Errors;
     // The next Yes/No questions closed without an answer (as the idle lock closes them).
     int Dismissed = 0;
+    // The wait for a busy file ("Wait|text") is stopped at once, as "Не ждать" does.
+    bool StopWaiting = false;
 
     bool ConfirmBox(const QString &Caption, const QString &Text) override;
     std::optional<bool> AskYesNo(const QString &Caption, const QString &Text) override;
@@ -37,6 +40,8 @@ public:
     std::optional<QString> AskPassword(const QString &Prompt) override;
     std::optional<QString> SaveFileName() override;
     std::optional<QString> OpenFileName() override;
+    bool WaitWhileBusy(const QString &Text, const std::function<bool()> &TryAgain,
+                       int TimeoutMs) override;
 
     // The logged questions of one kind ("Error", "Password", ...), without the kind.
     QStringList Asked(const QString &Kind) const;

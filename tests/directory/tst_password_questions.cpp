@@ -87,7 +87,7 @@ private slots:
             for (bool Yes : Case.Confirms)
                 Dialogs.Confirms.push_back(Yes);
             const std::optional<QString> Got =
-                AskNewPassword(Dialogs, QStringLiteral("Введите новый пароль:"), Case.Format);
+                AskNewMasterPassword(Dialogs, QStringLiteral("Введите новый пароль:"), Case.Format);
             const QString What = Case.Typed.join('/') + QString::number(Case.Format);
             QVERIFY2(Got.has_value() == Case.Accepted, qPrintable(What));
             const QStringList Errors = Dialogs.Asked(QStringLiteral("Error"));

@@ -85,7 +85,7 @@ private slots:
         TdlgGenPassword D;
         QCOMPARE(D.objectName(), QString("dlgGenPassword"));
         QCOMPARE(D.windowTitle(), QString("Генерация пароля"));
-        QCOMPARE(D.size(), QSize(281, 305));
+        QCOMPARE(D.size(), QSize(481, 445));
         QCOMPARE(D.minimumSize(), D.maximumSize());
         QCOMPARE(Child<QLabel>(&D, "Label1")->text(), QString("Размер пароля:"));
         QCOMPARE(Child<QLabel>(&D, "Label2")->text(), QString("Количество паролей:"));

@@ -35,7 +35,8 @@ private slots:
         QCOMPARE(Shown(P), Box);
         const QList<QWidget *> Controls =
             P.pnlInfo->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-        QCOMPARE(Controls.size(), 12); // five fields, four captions, three toolbars
+        // Five fields, four captions, three toolbars and the password's strength meter.
+        QCOMPARE(Controls.size(), 13);
         for (QWidget *Control : Controls)
             QVERIFY2(Control->isEnabled(), qPrintable(Control->objectName()));
         QTest::mouseClick(P.tbbShowPassword, Qt::LeftButton); // the password in clear

@@ -1,8 +1,10 @@
 #include "shell/kfiles.h"
 #include "shell/service.h"
 #include "shell/settings.h"
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -201,4 +203,32 @@ TEST(ShellOpen, StoredLinksBecomeTheseAddresses) {
                   QUrl(Case.Url).toString(QUrl::FullyEncoded).toStdString())
             << Case.Link.toStdString();
     }
+}
+
+// The settings file is written only when its content changes: the same last file or the same
+// options again leave it untouched (an old modification time stays).
+TEST_F(ShellSettings, WrittenOnlyWhenItsContentChanges) {
+    const QString Name = SettingsFileName();
+    const auto Age = [&] { return QFileInfo(Name).lastModified(); };
+    const auto MakeOld = [&] {
+        QFile File(Name);
+        ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(File.setFileTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0)),
+                                     QFileDevice::FileModificationTime));
+    };
+    WriteSetting("start", "last_file", "/a.psw");
+    WriteOptions(TOptions{});
+    MakeOld();
+    const QDateTime Old = Age();
+    WriteSetting("start", "last_file", "/a.psw");
+    WriteOptions(TOptions{});
+    EXPECT_EQ(Age(), Old);
+    WriteSetting("start", "last_file", "/b.psw");
+    EXPECT_NE(Age(), Old);
+    MakeOld();
+    TOptions Changed;
+    Changed.IdleLockMinutes = 5;
+    WriteOptions(Changed);
+    EXPECT_NE(Age(), Old);
+    EXPECT_EQ(ReadOptions().IdleLockMinutes, 5);
 }

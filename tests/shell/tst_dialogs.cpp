@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -140,6 +141,30 @@ private slots:
                                [&] { Dialogs.ExceptionBox(QStringLiteral("Stream read error.")); });
         QCOMPARE(Seen,
                  QStringList({"Ошибка!", "Неверный пароль!", "Keyfold", "Stream read error."}));
+    }
+
+    // The wait for a busy file: a modal box naming the file with "Не ждать", which ends the
+    // wait; otherwise it ends once the lock is taken.
+    void BusyWaitBox() {
+        TQtUserDialogs Dialogs;
+        const QString Text = QStringLiteral("Файл f.psw занят другой программой, ждём…");
+        bool Waited = true;
+        QString Shown;
+        Answering<QProgressDialog>(
+            [&](QProgressDialog *Box) {
+                Shown = Box->labelText();
+                QTest::keyClick(Box, Qt::Key_Escape);
+            },
+            [&] {
+                Waited = Dialogs.WaitWhileBusy(
+                    Text, [] { return false; }, 60000);
+            });
+        QVERIFY(!Waited);
+        QCOMPARE(Shown, Text);
+        int Tries = 0;
+        QVERIFY(Dialogs.WaitWhileBusy(
+            Text, [&] { return ++Tries == 3; }, 60000));
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     // The file dialogs start in the program's folder, or at home when it cannot be written.

@@ -3,11 +3,22 @@
 #include "editing/widgets/tree_selection.h"
 #include "hostile_documents.h"
 #include "shell_helpers.h"
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 #include <sys/stat.h>
 
 namespace {
+// A window that made a file, then opened it once it was made read-only.
+struct TReadOnlyFile : TWindowFixture {
+    QString File = Path(QStringLiteral("readonly.psw"));
+    TReadOnlyFile() {
+        CreateFile(File, QStringLiteral("abcd"));
+        Window->Command(TCommandId::aClose)->trigger();
+        chmod(QFile::encodeName(File).constData(), 0444);
+        OpenFile(File, QStringLiteral("abcd"));
+    }
+};
 
 constexpr int Levels = 200000;
 
@@ -82,22 +93,37 @@ private slots:
     // A read-only file opens; the first save fails through the usual error route saying so,
     // and the directory stays open.
     void AReadOnlyFileOpensAndItsSaveSaysWhyItFails() {
-        TWindowFixture F;
-        const QString File = F.Path(QStringLiteral("readonly.psw"));
-        F.CreateFile(File, QStringLiteral("abcd"));
-        F.Window->Command(TCommandId::aClose)->trigger();
-        QVERIFY(chmod(QFile::encodeName(File).constData(), 0444) == 0);
+        TReadOnlyFile F;
+        const QString &File = F.File;
         const QByteArray Before = FileBytes(File);
-        F.OpenFile(File, QStringLiteral("abcd"));
         QVERIFY(F.Session().FileOpen());
         QCOMPARE(F.TopLevel(), QStringList({QStringLiteral("Новая группа")}));
         F.Window->Command(TCommandId::aSave)->trigger();
         const QStringList Errors = F.Dialogs.Asked(QStringLiteral("Exception"));
         QCOMPARE(Errors.size(), 1);
-        QVERIFY2(Errors.first().endsWith(QStringLiteral("readonly.psw: the file is read-only.")),
-                 qPrintable(Errors.first()));
+        QCOMPARE(Errors.first(),
+                 QStringLiteral("Файл %1 только для чтения; изменения не сохранены.").arg(File));
         QVERIFY(F.Session().FileOpen());
         QCOMPARE(F.TopLevel(), QStringList({QStringLiteral("Новая группа")}));
+        QCOMPARE(FileBytes(File), Before);
+    }
+
+    // With a read-only file open, Minimize to tray and Exit go on without a word and write
+    // nothing (the file took no change, so nothing is lost).
+    void ExitAndMinimizeWithAReadOnlyFile() {
+        TReadOnlyFile F;
+        const QString &File = F.File;
+        const QByteArray Before = FileBytes(File);
+        F.Dialogs.Log.clear();
+        F.Window->show();
+        F.Window->move(F.Window->pos() + QPoint(7, 7)); // a change only the final save would write
+        F.Window->Command(TCommandId::aMinimize)->trigger();
+        QVERIFY(F.Window->FInTray);
+        F.Window->FInTray = false;
+        QSignalSpy Closed(F.Window.get(), &TfrmKeyfold::Closed);
+        F.Window->Command(TCommandId::aExit)->trigger();
+        QCOMPARE(Closed.size(), 1);
+        QCOMPARE(F.Dialogs.Log, QStringList());
         QCOMPARE(FileBytes(File), Before);
     }
 };

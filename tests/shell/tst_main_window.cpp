@@ -110,6 +110,7 @@ private slots:
         QTest::newRow("aRecordEditConfirm") << 24 << "tree" << "Сохранить изменения" << "Сохранить изменения" << "" << true << false;
         QTest::newRow("aRecordEditCancel") << 25 << "tree" << "Отмена изменений" << "Отмена изменений" << "" << true << false;
         QTest::newRow("aSettings") << 26 << "file" << "Настройки" << "Настройки" << "" << true << true;
+        QTest::newRow("aPasswordCheck") << 27 << "file" << "Проверка паролей" << "Проверка паролей: слабые и повторяющиеся" << "" << true << false;
         // clang-format on
     }
 
@@ -125,7 +126,7 @@ private slots:
         TWindowFixture F;
         const QString Name = QString::fromLatin1(QTest::currentDataTag());
         const QList<TCommand *> &All = F.Window->Commands().Commands();
-        QCOMPARE(All.size(), 27);
+        QCOMPARE(All.size(), 28);
         const TCommand *C = All[Position];
         QCOMPARE(C->objectName(), Name);
         QCOMPARE(C->Category, Category);
@@ -141,7 +142,7 @@ private slots:
         TfrmKeyfold &W = *F.Window;
         QCOMPARE(Names(W.MainToolBar()->actions()),
                  QStringList({"aExit", "-", "aNew", "aOpen", "aClose", "-", "aChangePassword",
-                              "aAbout", "aMinimize", "aSettings"}));
+                              "aPasswordCheck", "aAbout", "aMinimize", "aSettings"}));
         QStringList Group = Names(W.GroupToolBar()->actions());
         Group.removeFirst(); // the caption
         QCOMPARE(Group, QStringList({"aGroupRootAdd", "aGroupAdd", "aGroupEdit", "aGroupDelete"}));

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <QTreeView>
 
 namespace {
@@ -111,10 +113,12 @@ private slots:
         const QByteArray Written = FileBytes(W.File);
         W.Dialogs.Passwords.push_back(Typed ? std::optional<QString>("newpass") : std::nullopt);
         W.Session().CheckOutsideChange();
-        QCOMPARE(W.Dialogs.Asked("Password"), QStringList({"Пароль изменён. Введите пароль:"}));
+        QCOMPARE(W.Dialogs.Asked("Password"),
+                 QStringList({"Файл заменён или повреждён: прежний ключ к нему не подходит. "
+                              "Введите пароль:"}));
         QCOMPARE(W.Session().FileOpen(), Typed);
         if (Typed) {
-            QCOMPARE(W.Session().MasterPassword(), QStringLiteral("newpass"));
+            QVERIFY(W.Session().PasswordMatches(QStringLiteral("newpass")));
             W.AddRecord(QStringLiteral("Later"));
             QCOMPARE(StoredNames(W.File, "newpass"), QStringList({"Later", "Mine"}));
         } else {
@@ -205,24 +209,99 @@ private slots:
         QCOMPARE(W.Dialogs.Asked("Confirm").size(), 2);
     }
 
-    // A change that cannot be read whole (damaged, or caught half written): the error route
-    // says so, nothing of it is ever saved, and the next change is read again.
-    void DamagedChangeIsReadAgainLater() {
+    // Another program leaves the file half written (its seal whole, its document breaking
+    // off inside a group): the window says so and keeps the directory it had. The next edit
+    // asks: Yes writes the window's directory (the edit included) over the damaged file; No
+    // keeps the file as it is and the window read-only (no save claims anything) until the
+    // file reads again.
+    void DamagedChangeKeepsTheDirectory_data() {
+        QTest::addColumn<bool>("WriteOver");
+        QTest::newRow("Yes: write the window's directory") << true;
+        QTest::newRow("No: keep the damaged file") << false;
+    }
+    void DamagedChangeKeepsTheDirectory() {
+        QFETCH(bool, WriteOver);
         TOpenWindow W;
-        const std::string Damaged =
-            "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\r\n<Keyfold>\r\n"
-            "\t<PasswordGroup Name=\"Broken\" Expanded=\"\">\r\n\t</PasswordGroup>\r\n"
-            "</Keyfold>\r\n";
-        WriteSealedFile(W.File, Password, Damaged);
-        const QByteArray Written = FileBytes(W.File);
-        QVERIFY_THROWS_EXCEPTION(std::exception, W.Session().CheckOutsideChange());
-        QVERIFY(!W.Session().FileOpen());
-        W.Session().aSaveExecute(); // writes nothing
-        QCOMPARE(FileBytes(W.File), Written);
+        WriteSealedFile(W.File, Password,
+                        "<?xml version=\"1.0\" encoding=\"windows-1251\" ?>\r\n<Keyfold>\r\n"
+                        "\t<PasswordGroup Name=\"Broken\" Expanded=\"0\">\r\n\t\t<Passw");
+        const QByteArray Damaged = FileBytes(W.File);
+        W.Session().CheckOutsideChange();
+        QCOMPARE(W.Dialogs.Asked("Error").size(), 1);
+        QVERIFY2(W.Dialogs.Asked("Error")[0].contains(W.File + " изменён другой программой и не "
+                                                               "читается"),
+                 qPrintable(W.Dialogs.Asked("Error")[0]));
+        QCOMPARE(W.TopLevel(), QStringList({Group}));
+        QCOMPARE(ShownNames(W.Window->Model()), QStringList({"Mine"}));
+        QVERIFY(W.Window->Tree()->isEnabled());
+        QCOMPARE(W.Session().FileState(), TSharedFile::TState::Damaged);
+        W.Session().CheckOutsideChange(); // the same damaged file: nothing more
+        QCOMPARE(W.Dialogs.Asked("Error").size(), 1);
+
+        W.Dialogs.Confirms.push_back(WriteOver);
+        auto Later = std::make_unique<TPasswordRecord>();
+        Later->Title = QStringLiteral("Later");
+        W.Window->Model().AddRecord(W.Window->Model().index(0, 0), std::move(Later));
+        W.Window->Command(TCommandId::aSave)->Execute();
+        QCOMPARE(W.Dialogs.Asked("Confirm").size(), 1);
+        QVERIFY(W.Dialogs.Asked("Confirm")[0].contains("не читается"));
+        if (WriteOver) {
+            QCOMPARE(StoredNames(W.File, Password), QStringList({"Mine", "Later"}));
+            QCOMPARE(W.Session().FileState(), TSharedFile::TState::Open);
+            return;
+        }
+        QCOMPARE(FileBytes(W.File), Damaged);
+        QCOMPARE(W.Session().FileState(), TSharedFile::TState::ReadOnly);
+        QVERIFY(!W.Window->GroupToolBar()->isEnabled());
+        QVERIFY(W.Window->StatusText().contains("только для чтения"));
+        QVERIFY_THROWS_EXCEPTION(EInOutError, W.Session().aSaveExecute());
+        QCOMPARE(FileBytes(W.File), Damaged);
+        // The file reads again: the window shows it and saves again.
         QCOMPARE(Cli({"create", W.File, "--force"}, "abcd\nabcd\n"), 0);
         W.Session().CheckOutsideChange();
+        QCOMPARE(W.Session().FileState(), TSharedFile::TState::Open);
+        QCOMPARE(ShownNames(W.Window->Model()), QStringList());
+        QVERIFY(W.Window->GroupToolBar()->isEnabled());
+        W.AddRecord(QStringLiteral("After"));
+        QCOMPARE(StoredNames(W.File, Password), QStringList({"After"}));
+    }
+
+    // Another program holds the file's lock when the window saves: the window waits with its
+    // event loop running (a timer fires meanwhile; the status line says so); once the lock is
+    // free the save goes on. Stopping the wait writes nothing, and the error says the file is
+    // busy.
+    void SaveWaitsForABusyLock_data() {
+        QTest::addColumn<bool>("StopWaiting");
+        QTest::newRow("the other program finishes") << false;
+        QTest::newRow("Не ждать") << true;
+    }
+    void SaveWaitsForABusyLock() {
+        QFETCH(bool, StopWaiting);
+        TOpenWindow W;
+        const QByteArray Before = FileBytes(W.File);
+        auto Held = std::make_unique<TFileLock>(W.File);
+        QCOMPARE(Held->Lock(0), TFileLock::Locked);
+        QString Status;
+        QTimer::singleShot(0, [&] {
+            Status = W.Window->StatusText();
+            Held.reset(); // the other program is done
+        });
+        W.Dialogs.StopWaiting = StopWaiting;
+        W.Window->Model().AddGroup({}, QStringLiteral("Extra"));
+        if (StopWaiting) {
+            QVERIFY_THROWS_EXCEPTION(EFileBusy, W.Session().aSaveExecute());
+            QCOMPARE(FileBytes(W.File), Before);
+            QVERIFY(Held);
+        } else {
+            W.Session().aSaveExecute();
+            QVERIFY(!Held);
+            QCOMPARE(Status, QStringLiteral("Файл занят другой программой, ждём…"));
+            QCOMPARE(ReopenedTopLevel(W.File, Password), QStringList({Group, "Extra"}));
+            QVERIFY(W.Window->StatusText().startsWith("Файл " + W.File + ", размер"));
+        }
+        QCOMPARE(W.Dialogs.Asked("Wait"),
+                 QStringList({"Файл " + W.File + " занят другой программой, ждём…"}));
         QVERIFY(W.Session().FileOpen());
-        QCOMPARE(W.TopLevel(), QStringList({Group}));
     }
 
     // Writer pairs: keyfold-cli has read the file and waits at its question while the window
@@ -257,7 +336,7 @@ private slots:
             W.Dialogs.Passwords.push_back(Key);
         W.Session().CheckOutsideChange();
         QCOMPARE(ShownNames(W.Window->Model()), Names);
-        QCOMPARE(W.Session().MasterPassword(), Key);
+        QVERIFY(W.Session().PasswordMatches(Key));
         QVERIFY(W.Dialogs.AllAnswered());
     }
 };

@@ -1,4 +1,5 @@
 #include "directory/widgets/command.h"
+#include "directory/messages.h"
 #include <stdexcept>
 #include <string>
 
@@ -26,19 +27,12 @@ void SetDefaultErrorRoute(std::function<void(const QString &)> R) {
     Route() = std::move(R);
 }
 
-QString ErrorRouteMessage(const std::exception &Error) {
-    QString Message = QString::fromUtf8(Error.what());
-    if (!Message.isEmpty() && Message.back() > QLatin1Char('.'))
-        Message += QLatin1Char('.');
-    return Message;
-}
-
 void RunGuarded(const std::function<void()> &Handler) {
     try {
         Handler();
     } catch (const std::exception &Error) {
         if (Route())
-            Route()(ErrorRouteMessage(Error));
+            Route()(ExceptionMessage(Error));
         else
             qWarning("%s", Error.what());
     }

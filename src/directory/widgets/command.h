@@ -27,9 +27,6 @@ public:
 void SetDefaultErrorRoute(std::function<void(const QString &Message)> Route);
 // Runs Handler; an exception escaping it goes to the default error route.
 void RunGuarded(const std::function<void()> &Handler);
-// The message an exception shows: its text, with a period appended when the last character
-// sorts after the period character.
-QString ErrorRouteMessage(const std::exception &Error);
 
 // The ordered list of commands (alMain), found by id.
 class TCommandList : public QObject {

@@ -32,7 +32,8 @@
     X(aRecordEdit)                                                                                 \
     X(aRecordEditConfirm)                                                                          \
     X(aRecordEditCancel)                                                                           \
-    X(aSettings)
+    X(aSettings)                                                                                   \
+    X(aPasswordCheck)
 
 enum class TCommandId {
 #define KEYFOLD_COMMAND_ID(Name) Name,

@@ -1,8 +1,14 @@
 #include "directory/widgets/file_session.h"
 #include "container/errors.h"
+#include "container/file_io.h"
+#include "directory/master_password.h"
+#include "directory/messages.h"
+#include "directory/secret_text.h"
 #include "directory/tree_release.h"
+#include "directory/widgets/password_questions.h"
+#include "directory/write_lock.h"
+#include <QFile>
 #include <QFileInfo>
-#include <QScopedValueRollback>
 #include <utility>
 
 namespace {
@@ -10,7 +16,12 @@ const QString ErrorCaption = QStringLiteral("Ошибка!");
 // The caption of Change password's two error boxes, as users know it.
 const QString ChangePasswordErrorCaption = QStringLiteral("Оштбка!");
 const QString WrongPassword = QStringLiteral("Неверный пароль!");
-const QString ConfirmPrompt = QStringLiteral("Подтвердите пароль:");
+// The check of a typed password; the typed text is wiped once the check is made.
+TPasswordCheck CheckOf(QString &Typed) {
+    TSecretBytes Bytes(Typed.toUtf8());
+    WipeText(Typed);
+    return TPasswordCheck(Bytes.View());
+}
 
 // Hides the progress bar however the save or load ends.
 class TProgressGuard {
@@ -34,7 +45,6 @@ TFileSession::TFileSession(TDirectoryModel &Model, TCommandList &alMain, IUserDi
     const std::pair<TCommandId, void (TFileSession::*)()> Handlers[] = {
         {TCommandId::aNew, &TFileSession::aNewExecute},
         {TCommandId::aOpen, &TFileSession::aOpenExecute},
-        {TCommandId::aLoad, &TFileSession::aLoadExecute},
         {TCommandId::aSave, &TFileSession::aSaveExecute},
         {TCommandId::aClose, &TFileSession::aCloseExecute},
         {TCommandId::aChangePassword, &TFileSession::aChangePasswordExecute},
@@ -42,7 +52,7 @@ TFileSession::TFileSession(TDirectoryModel &Model, TCommandList &alMain, IUserDi
     for (const auto &[Name, Handler] : Handlers)
         if (TCommand *Command = FCommands[Name])
             Command->OnExecute = [this, Handler] { (this->*Handler)(); };
-    QObject::connect(&FWatch, &TFileWatch::Changed, &FWatch,
+    QObject::connect(&FShared, &TSharedFile::WatchChanged, &FShared,
                      [this] { RunGuarded([this] { CheckOutsideChange(); }); });
 }
 
@@ -56,14 +66,9 @@ void TFileSession::ShowFileStatus() {
                             .arg(FFileName, QString::number(FHost.FileSize(FFileName))));
 }
 
-bool TFileSession::RefuseUntypable(const QString &Password, const QString &Caption) {
-    if (FNewFileFormat == 2 || IsWindows1251(Password))
-        return false;
-    FDialogs.ErrorBox(Caption,
-                      QStringLiteral("Пароль содержит символы, которых нет в кодировке "
-                                     "Windows-1251, и не мог бы быть введён снова. Используйте "
-                                     "русские и латинские буквы, цифры и знаки препинания."));
-    return true;
+bool TFileSession::PasswordMatches(const QString &Typed) const {
+    const TSecretBytes Bytes(Typed.toUtf8());
+    return FileOpen() && FPassword.Matches(Bytes.View());
 }
 
 void TFileSession::OpenAtStart(const QString &LastFile) {
@@ -73,7 +78,21 @@ void TFileSession::OpenAtStart(const QString &LastFile) {
         return;
     }
     FFileName = LastFile;
-    FCommands.Execute(TCommandId::aLoad);
+    Load();
+}
+
+void TFileSession::BecomeOpen(const QString &FileName, TSealKey Key, TPasswordCheck Password,
+                              const TFileIdentity &Identity) {
+    FFileName = FileName;
+    FSealKey = std::move(Key);
+    FFileKey = FSealKey;
+    FPassword = std::move(Password);
+    FShared.BecomeOpen(FileName, Identity);
+    FHost.SetDirectoryReadOnly(false);
+    FHost.SetDirectoryEnabled(true);
+    SetEnabled(TCommandId::aClose, true);
+    SetEnabled(TCommandId::aChangePassword, true);
+    FHost.EnableGroupRootAdd();
 }
 
 void TFileSession::aNewExecute() {
@@ -88,43 +107,23 @@ void TFileSession::aNewExecute() {
     const std::optional<QString> File = AskNewFileName();
     if (!File)
         return CloseFile();
-    const std::optional<QString> First =
-        FDialogs.AskPassword(QStringLiteral("Введите мастер пароль для файла:"));
-    if (!First || RefuseUntypable(*First, ErrorCaption))
+    std::optional<QString> First = AskNewMasterPassword(
+        FDialogs, QStringLiteral("Введите мастер пароль для файла:"), FNewFileFormat);
+    if (!First)
         return CloseFile();
-    if (First->toUcs4().size() < 4) {
-        FDialogs.ErrorBox(ErrorCaption, QStringLiteral("Слишком короткий пароль!"));
-        return CloseFile();
-    }
-    const std::optional<QString> Second = FDialogs.AskPassword(ConfirmPrompt);
-    if (!Second)
-        return CloseFile();
-    if (*Second != *First) {
-        FDialogs.ErrorBox(ErrorCaption, QStringLiteral("Введённые пароли не совпали!"));
-        return CloseFile();
-    }
-    TSealKey Key = NewSealKey(*First, FNewFileFormat);
+    TSealKey Key = NewKeyWaiting(FDialogs, *First, FNewFileFormat);
     {
         TFileLock Lock(*File);
-        LockForSave(Lock, *File);
+        LockForWrite(Lock, *File, [this](const auto &TryLock) { return WaitForLock(TryLock); });
         SaveDirectory(*File, Key, TDirectoryModel(), FHost.WindowGeometry());
     }
     CloseFile();
-    FSealKey = std::move(Key);
-    FFileOpen = true;
-    SetEnabled(TCommandId::aGroupRootAdd, true);
-    FMasterPassword = *First;
-    FFileName = *File;
-    FIdentity = TFileIdentity::Of(FFileName);
-    FFilePassword = FMasterPassword;
-    FWatch.Watch(FFileName);
-    FHost.SetDirectoryEnabled(true);
-    SetEnabled(TCommandId::aClose, true);
-    SetEnabled(TCommandId::aChangePassword, true);
+    FStrongest = Key.Version();
+    BecomeOpen(*File, std::move(Key), CheckOf(*First), TFileIdentity::Of(*File));
     FHost.SetNodeToolBarsEnabled(true);
-    FCommands.Execute(TCommandId::aGroupRootAdd);
+    FHost.AddFirstGroup();
     try {
-        FCommands.Execute(TCommandId::aSave);
+        Save();
     } catch (...) {
         // The first save did not make the file: nothing is left open on a file that is not
         // there (a settings write that failed after the save leaves the new file open).
@@ -158,11 +157,11 @@ void TFileSession::aOpenExecute() {
     CloseFile();
     FFileName = *File;
     const auto EnableWhenOpen = [this] {
-        if (FFileOpen)
+        if (FileOpen())
             FHost.SetNodeToolBarsEnabled(true);
     };
     try {
-        FCommands.Execute(TCommandId::aLoad);
+        Load();
     } catch (...) {
         EnableWhenOpen(); // the settings file failed after the directory opened: keep it usable
         throw;
@@ -176,91 +175,129 @@ void TFileSession::LoadFailed(const QString &Caption, const QString &Text) {
 }
 
 void TFileSession::ReadFailed(TLoadOutcome Outcome) {
-    switch (Outcome) {
-    case TLoadOutcome::Loaded:
+    const QStringList Messages = LoadOutcomeMessages(Outcome, FFileName);
+    if (Messages.isEmpty())
         return;
-    case TLoadOutcome::Unreadable:
-        return LoadFailed(ErrorCaption,
-                          QStringLiteral("Не удалось прочитать файл %1").arg(FFileName));
-    case TLoadOutcome::UnknownVersion:
-        FDialogs.ErrorBox(QStringLiteral("Ошибка"), QStringLiteral("Неизвестный формат файла!"));
-        return LoadFailed(ErrorCaption, WrongPassword);
-    case TLoadOutcome::NotSealed:
-    case TLoadOutcome::WrongPassword:
-        return LoadFailed(ErrorCaption, WrongPassword);
-    }
+    // An unknown version is told under its own caption first.
+    if (Messages.size() > 1)
+        FDialogs.ErrorBox(QStringLiteral("Ошибка"), Messages.first());
+    LoadFailed(ErrorCaption, Messages.last());
 }
 
-TLoadOutcome TFileSession::ReadFile(const QString &Password, bool ApplyGeometry) {
+TLoadOutcome TFileSession::ReadFile(const TSealKey &Key, TPasswordCheck Password,
+                                    TDirectoryModel &Into, bool ApplyGeometry) {
     FSaveCache.Clear();
     // Taken before the read: a write that lands in between is seen as a change, never missed.
     const TFileIdentity Identity = TFileIdentity::Of(FFileName);
     TLoadResult Result;
     {
         TProgressGuard Guard(FHost.Progress());
-        Result = LoadDirectory(FFileName, Password, FModel, FHost.Progress());
+        Result = LoadDirectory(FFileName, Key, Into, FHost.Progress());
     }
     if (Result.Outcome != TLoadOutcome::Loaded)
         return Result.Outcome;
-    FMasterPassword = Password;
-    FIdentity = Identity;
-    FFilePassword = Password;
-    FSealKey = std::move(Result.Key);
+    if (&Into != &FModel) // read aside: it replaces the directory only now that it is whole
+        ReleaseElsewhere(FModel.TakeOver(Into));
     if (ApplyGeometry && Result.Geometry)
         FHost.ApplyWindowGeometry(*Result.Geometry);
     FHost.DirectoryLoaded();
-    FHost.SetDirectoryEnabled(true);
-    SetEnabled(TCommandId::aClose, true);
-    SetEnabled(TCommandId::aChangePassword, true);
-    ShowFileStatus();
     // Open only now that the whole tree is read, so a half-read tree is never saved.
-    FFileOpen = true;
-    SetEnabled(TCommandId::aGroupRootAdd, true);
-    FWatch.Watch(FFileName);
+    BecomeOpen(FFileName, std::move(Result.Key), std::move(Password), Identity);
+    ShowFileStatus();
     return TLoadOutcome::Loaded;
 }
 
-void TFileSession::aLoadExecute() {
+std::optional<TLoadOutcome> TFileSession::AskAndRead(const QString &Prompt, TDirectoryModel &Into,
+                                                     bool ApplyGeometry) {
+    std::optional<QString> Typed = FDialogs.AskPassword(Prompt);
+    if (!Typed)
+        return std::nullopt;
+    const std::optional<TSealKey> Key = KeyForFile(FDialogs, FFileName, *Typed);
+    TPasswordCheck Check = CheckOf(*Typed);
+    if (!Key)
+        return std::nullopt;
+    return ReadFile(*Key, std::move(Check), Into, ApplyGeometry);
+}
+
+void TFileSession::Load() {
     FSaveCache.Clear();
-    const std::optional<QString> Typed = FDialogs.AskPassword(QStringLiteral("Введите пароль:"));
-    if (!Typed) {
-        CloseFile();
-        return;
-    }
-    const TLoadOutcome Outcome = ReadFile(*Typed, true);
-    if (Outcome != TLoadOutcome::Loaded)
-        return ReadFailed(Outcome);
+    const std::optional<TLoadOutcome> Outcome =
+        AskAndRead(QStringLiteral("Введите пароль:"), FModel, true);
+    if (!Outcome)
+        return CloseFile();
+    if (*Outcome != TLoadOutcome::Loaded)
+        return ReadFailed(*Outcome);
+    FStrongest = FSealKey.Version();
     // The settings come last: a settings file that cannot be written must not leave a
     // directory that looks open but whose changes would never be saved.
     FHost.RememberLastFile(FFileName);
 }
 
+bool TFileSession::TakeWeakerFile(int Version) {
+    const TFileIdentity Seen = FShared.OnDisk();
+    const std::optional<bool> Answer = AskAboutChange(
+        QStringLiteral("Файл %1 заменён другой программой на копию с более слабой защитой "
+                       "(совместимая защита, версия %2): это может быть старая резервная копия "
+                       "или откат синхронизации.\n\nДа — загрузить эту копию; файл и дальше "
+                       "будет сохраняться с совместимой защитой.\nНет — оставить каталог из "
+                       "окна; следующее сохранение запишет его поверх копии с прежней, "
+                       "усиленной защитой.")
+            .arg(QStringLiteral("%1"), QString::number(Version)));
+    if (Answer && *Answer)
+        return true;
+    if (Answer)
+        FShared.Overwrite(Seen);
+    else
+        FShared.MarkChanged(); // no answer: asked again before the next save
+    return false;
+}
+
 void TFileSession::Reload() {
-    FCommands.Execute(TCommandId::aRecordEditCancel);
+    FHost.CancelRecordEdit();
     const QStringList Selected = FHost.SelectedPath();
-    FFileOpen = false;
-    // The old tree is released once the new one is read, on another thread.
-    struct TRelease {
-        std::vector<std::unique_ptr<TDirNode>> Nodes;
-        ~TRelease() { ReleaseElsewhere(std::move(Nodes)); }
-    } Old{FModel.TakeNodes()};
+    const TFileIdentity Seen = FShared.OnDisk();
+    TDirectoryModel Aside;
     TLoadOutcome Outcome;
     try {
-        Outcome = ReadFile(FFilePassword, false);
-    } catch (...) {
-        // Damaged, perhaps half written: nothing of it is saved, and the next change the
-        // watch sees is read again.
-        FReadAgain = true;
-        throw;
-    }
-    FReadAgain = false;
-    if (Outcome == TLoadOutcome::WrongPassword || Outcome == TLoadOutcome::NotSealed) {
-        // Another program changed the master password.
-        const std::optional<QString> Typed =
-            FDialogs.AskPassword(QStringLiteral("Пароль изменён. Введите пароль:"));
-        if (!Typed)
-            return CloseFile();
-        Outcome = ReadFile(*Typed, false);
+        const int Version = ReadSealInfo(FFileName).Version;
+        if (Version >= 1 && Version < FStrongest) {
+            if (!TakeWeakerFile(Version))
+                return;
+            const std::optional<TLoadOutcome> Read =
+                AskAndRead(QStringLiteral("Введите пароль этой копии файла:"), Aside, false);
+            if (!Read)
+                return CloseFile();
+            Outcome = *Read;
+            if (Outcome == TLoadOutcome::Loaded)
+                FStrongest = Version; // the user took the weaker file
+        } else {
+            Outcome = ReadFile(FFileKey, FPassword, Aside, false);
+        }
+        if (Outcome == TLoadOutcome::WrongPassword || Outcome == TLoadOutcome::NotSealed) {
+            // The key the file was opened with does not open it: replaced (perhaps sealed
+            // anew, with another password) or damaged.
+            Aside.Clear();
+            const std::optional<TLoadOutcome> Read =
+                AskAndRead(QStringLiteral("Файл заменён или повреждён: прежний ключ к нему не "
+                                          "подходит. Введите пароль:"),
+                           Aside, false);
+            if (!Read)
+                return CloseFile();
+            Outcome = *Read;
+        }
+    } catch (const std::exception &Error) {
+        // Damaged, perhaps half written: the window keeps the directory it has, and the next
+        // change the watch sees is read again.
+        FShared.ReadFailed(Seen);
+        const QString Text =
+            QStringLiteral("Файл %1 изменён другой программой и не читается: %2\n\nВ окне "
+                           "остаётся прежний каталог. Перед следующим сохранением программа "
+                           "спросит, записать ли его в файл.")
+                .arg(FFileName, ExceptionMessage(Error));
+        FHost.SetStatusText(
+            QStringLiteral("Файл %1 изменён другой программой и не читается").arg(FFileName));
+        FDialogs.ErrorBox(ErrorCaption, Text);
+        return;
     }
     if (Outcome != TLoadOutcome::Loaded)
         return ReadFailed(Outcome);
@@ -270,68 +307,56 @@ void TFileSession::Reload() {
 }
 
 void TFileSession::CheckOutsideChange() {
-    if (!(FFileOpen || FReadAgain) || FAsking)
+    switch (FShared.React(FHost.RecordEditing())) {
+    case TSharedFile::TReaction::Nothing:
         return;
-    const TFileIdentity OnDisk = TFileIdentity::Of(FFileName);
-    if (OnDisk == FIdentity)
-        return;
-    if (OnDisk.Kind != TFileIdentity::File) {
+    case TSharedFile::TReaction::ReportMissing:
         // Nothing to read; the next save asks what to do.
+        FShared.MarkChanged();
         FHost.SetStatusText(
             QStringLiteral("Файл %1 удалён или перемещён другой программой").arg(FFileName));
         return;
-    }
-    if (FHost.RecordEditing()) {
+    case TSharedFile::TReaction::AskThenRead: {
+        const TFileIdentity Seen = FShared.OnDisk();
         const std::optional<bool> Answer = AskAboutChange(QStringLiteral(
             "Файл %1 изменён другой программой.\n\nДа — загрузить его заново; правка записи "
             "будет отменена.\nНет — продолжить правку; при сохранении каталог из окна будет "
             "записан поверх изменений другой программы."));
-        if (!Answer)
-            return; // no answer: the next save asks again
-        if (!*Answer) {
-            FIdentity = OnDisk;
+        if (!Answer) {
+            FShared.MarkChanged(); // no answer: the next save asks again
             return;
         }
+        if (!*Answer) {
+            FShared.Overwrite(Seen);
+            return;
+        }
+        break;
+    }
+    case TSharedFile::TReaction::Read:
+        break;
     }
     Reload();
 }
 
 std::optional<bool> TFileSession::AskAboutChange(const QString &Text) {
-    const QScopedValueRollback<bool> Asking(FAsking, true); // no second question meanwhile
-    return FDialogs.AskYesNo(QStringLiteral("Внимание!"), Text.arg(FFileName));
+    return FShared.Ask(
+        [&] { return FDialogs.AskYesNo(QStringLiteral("Внимание!"), Text.arg(FFileName)); });
 }
 
-void TFileSession::LockForSave(TFileLock &Lock, const QString &FileName) {
-    if (Lock.Lock() == TFileLock::Busy)
-        throw EInOutError(QStringLiteral("Файл %1 занят другой программой дольше %2 с; "
-                                         "изменения не сохранены")
-                              .arg(FileName, QString::number(TFileLock::WaitMs / 1000))
-                              .toStdString());
+bool TFileSession::WaitForLock(const std::function<bool()> &TryLock) {
+    FHost.SetStatusText(QStringLiteral("Файл занят другой программой, ждём…"));
+    // While waiting the watch asks nothing: the file is this session's to write.
+    const std::optional<bool> Taken = FShared.Ask([&]() -> std::optional<bool> {
+        return FDialogs.WaitWhileBusy(
+            QStringLiteral("Файл %1 занят другой программой, ждём…").arg(FFileName), TryLock,
+            TFileLock::WaitMs);
+    });
+    return Taken.value_or(false);
 }
 
-bool TFileSession::WriteUnlessChanged() {
-    TFileLock Lock(FFileName);
-    LockForSave(Lock, FFileName);
-    const TFileIdentity OnDisk = TFileIdentity::Of(FFileName);
-    // A folder in the file's place, or the file's folder gone: the write fails and says so.
-    const bool WriteFails = OnDisk.Kind == TFileIdentity::Other ||
-                            (OnDisk.Kind == TFileIdentity::Missing &&
-                             !QFileInfo(QFileInfo(FFileName).absolutePath()).isDir());
-    if (OnDisk != FIdentity && !WriteFails)
-        return false;
-    {
-        TProgressGuard Guard(FHost.Progress());
-        SaveDirectory(FFileName, FSealKey, FModel, FHost.WindowGeometry(), FHost.Progress(),
-                      &FSaveCache);
-    }
-    FIdentity = TFileIdentity::Of(FFileName);
-    FFilePassword = FMasterPassword;
-    return true;
-}
-
-bool TFileSession::AskOverwrite() {
-    const TFileIdentity OnDisk = TFileIdentity::Of(FFileName);
-    const bool Deleted = OnDisk.Kind == TFileIdentity::Missing;
+bool TFileSession::AskOverwrite(TSharedFile::TWrite Found) {
+    const TFileIdentity Seen = FShared.OnDisk();
+    const bool Deleted = Found == TSharedFile::TWrite::Missing;
     const std::optional<bool> Answer = AskAboutChange(
         Deleted ? QStringLiteral("Файл %1 удалён другой программой.\n\nДа — записать каталог из "
                                  "окна в этот файл заново.\nНет — не записывать; изменения "
@@ -344,24 +369,102 @@ bool TFileSession::AskOverwrite() {
         Reload();
         return false;
     }
-    if (!Answer || (Deleted && !*Answer))
+    if (!Answer || (Deleted && !*Answer)) {
+        FShared.MarkChanged();
         throw EInOutError(
             QStringLiteral("Файл %1 %2 другой программой; изменения не сохранены")
                 .arg(FFileName, Deleted ? QStringLiteral("удалён") : QStringLiteral("изменён"))
                 .toStdString());
-    FIdentity = OnDisk;
+    }
+    FShared.Overwrite(Seen);
     return true;
 }
 
-void TFileSession::aSaveExecute() {
-    if (!FFileOpen)
-        return;
-    while (!WriteUnlessChanged())
-        if (!AskOverwrite())
-            return; // read again
+bool TFileSession::AskOverwriteDamaged() {
+    const TFileIdentity Seen = FShared.OnDisk();
+    const std::optional<bool> Answer = AskAboutChange(QStringLiteral(
+        "Файл %1 изменён другой программой и не читается.\n\nДа — записать в него каталог из "
+        "окна (с вашим последним изменением).\nНет — оставить файл как есть; окно будет только "
+        "для чтения, пока файл не станет читаться, а последнее изменение не будет сохранено."));
+    if (!Answer)
+        throw EInOutError(QStringLiteral("Файл %1 не читается; изменения не сохранены")
+                              .arg(FFileName)
+                              .toStdString());
+    if (*Answer) {
+        FShared.Overwrite(Seen);
+        return true;
+    }
+    FShared.KeepDamaged();
+    FHost.SetDirectoryReadOnly(true);
+    FHost.SetStatusText(QStringLiteral("Файл %1 не читается; окно только для чтения, изменения "
+                                       "не сохранены")
+                            .arg(FFileName));
+    return false;
+}
 
-    FHost.RememberLastFile(FFileName);
-    ShowFileStatus();
+bool TFileSession::Save() {
+    if (!FileOpen())
+        return false;
+    if (IsReadOnlyFile(QFile::encodeName(FFileName).toStdString()))
+        throw EInOutError(QStringLiteral("Файл %1 только для чтения; изменения не сохранены")
+                              .arg(FFileName)
+                              .toStdString());
+    const auto Write = [this] {
+        TProgressGuard Guard(FHost.Progress());
+        try {
+            SaveDirectory(FFileName, FSealKey, FModel, FHost.WindowGeometry(), FHost.Progress(),
+                          &FSaveCache);
+            FFileKey = FSealKey;
+        } catch (const EInOutError &Error) {
+            throw EInOutError(QStringLiteral("Файл %1 не сохранён: %2\nКаталог в окне цел; "
+                                             "следующее сохранение запишет его снова.")
+                                  .arg(FFileName, ExceptionMessage(Error))
+                                  .toStdString());
+        }
+    };
+    const auto Wait = [this](const std::function<bool()> &TryLock) { return WaitForLock(TryLock); };
+    for (;;) {
+        const TSharedFile::TWrite Found = FShared.WriteUnlessChanged(Write, Wait);
+        switch (Found) {
+        case TSharedFile::TWrite::Written:
+            FHost.RememberLastFile(FFileName);
+            ShowFileStatus();
+            return true;
+        case TSharedFile::TWrite::ReadOnly:
+            throw EInOutError(QStringLiteral("Файл %1 не читается, окно только для чтения; "
+                                             "изменения не сохранены")
+                                  .arg(FFileName)
+                                  .toStdString());
+        case TSharedFile::TWrite::Damaged:
+            if (!AskOverwriteDamaged())
+                return false;
+            break;
+        case TSharedFile::TWrite::Changed:
+            if (FShared.State() == TSharedFile::TState::Damaged) {
+                Reload(); // a further change: read it before anything is written
+                if (FShared.State() == TSharedFile::TState::Damaged)
+                    continue; // it does not read either: ask about it
+                return false;
+            }
+            [[fallthrough]];
+        case TSharedFile::TWrite::Missing:
+            if (!AskOverwrite(Found))
+                return false; // read again
+            break;
+        }
+    }
+}
+
+void TFileSession::aSaveExecute() {
+    Save();
+}
+
+void TFileSession::SaveBeforeLeaving() {
+    // Nothing can have changed in a file that refuses every save: there is nothing to write.
+    if (FShared.State() == TSharedFile::TState::ReadOnly ||
+        IsReadOnlyFile(QFile::encodeName(FFileName).toStdString()))
+        return;
+    Save();
 }
 
 void TFileSession::aCloseExecute() {
@@ -370,60 +473,76 @@ void TFileSession::aCloseExecute() {
 }
 
 void TFileSession::CloseFile() {
-    FCommands.Execute(TCommandId::aRecordEditCancel);
+    FHost.CancelRecordEdit();
     FSaveCache.Clear();
-    FWatch.Stop();
-    FReadAgain = false;
-    FIdentity = {};
-    FFilePassword.clear();
+    FShared.Close();
+    FFileKey.Clear();
+    FPassword.Clear();
+    FHost.SetDirectoryReadOnly(false);
     if (FFileName.isEmpty() && FModel.rowCount() == 0)
         return;
-    FFileOpen = false;
     FModel.Clear();
     FHost.SetDirectoryEnabled(false);
     FFileName.clear();
-    FMasterPassword.clear();
     FSealKey.Clear();
+    FStrongest = 0;
     SetEnabled(TCommandId::aChangePassword, false);
     FHost.SetNodeToolBarsEnabled(false);
 }
 
 void TFileSession::aChangePasswordExecute() {
-    const std::optional<QString> Old =
-        FDialogs.AskPassword(QStringLiteral("Введите старый пароль:"));
+    ChangePassword(FSealKey.Version());
+}
+
+void TFileSession::ConvertOpenFile(int Format) {
+    if (!FileOpen() || Format == FSealKey.Version())
+        return;
+    if (Format == 1 &&
+        !FDialogs
+             .AskYesNo(QStringLiteral("Внимание!"),
+                       QStringLiteral("С совместимой защитой (версия 1) файл будут защищать "
+                                      "только первые 16 символов пароля, и ничто не будет "
+                                      "замедлять подбор пароля. Перевести файл %1 на "
+                                      "совместимую защиту?")
+                           .arg(FFileName))
+             .value_or(false))
+        return;
+    ChangePassword(Format);
+    if (FSealKey.Version() == Format)
+        FStrongest = Format; // asked for: from now on this is the file's protection
+}
+
+// The new password keeps the open file's protection (Format), with New's rules.
+void TFileSession::ChangePassword(int Format) {
+    std::optional<QString> Old = FDialogs.AskPassword(QStringLiteral("Введите старый пароль:"));
     if (!Old)
         return;
-    if (*Old != FMasterPassword) {
+    const bool Right = PasswordMatches(*Old);
+    WipeText(*Old);
+    if (!Right) {
         FDialogs.ErrorBox(ChangePasswordErrorCaption, WrongPassword);
         return;
     }
-    const std::optional<QString> New =
-        FDialogs.AskPassword(QStringLiteral("Введите новый пароль:"));
-    if (!New || RefuseUntypable(*New, ErrorCaption))
+    std::optional<QString> New =
+        AskNewMasterPassword(FDialogs, QStringLiteral("Введите новый пароль:"), Format);
+    if (!New)
         return;
-    const std::optional<QString> Confirmed = FDialogs.AskPassword(ConfirmPrompt);
-    if (!Confirmed)
-        return;
-    if (*Confirmed != *New) {
-        FDialogs.ErrorBox(ChangePasswordErrorCaption, QStringLiteral("Пароли не совпадают!"));
-        return;
-    }
     // The file keeps the old password until the new one is written: a failed save leaves
-    // the session sealed with the password (and key) the file really has. The new password
-    // seals in the version chosen for new files.
-    TSealKey PreviousKey = std::exchange(FSealKey, NewSealKey(*New, FNewFileFormat));
-    const QString Previous = std::exchange(FMasterPassword, *New);
+    // the session sealed with the password (and key) the file really has.
+    TSealKey PreviousKey = std::exchange(FSealKey, NewKeyWaiting(FDialogs, *New, Format));
+    TPasswordCheck Previous = std::exchange(FPassword, CheckOf(*New));
+    bool Written = false;
     try {
-        FCommands.Execute(TCommandId::aSave);
+        Written = Save();
     } catch (...) {
-        FMasterPassword = Previous;
+        FPassword = std::move(Previous);
         FSealKey = std::move(PreviousKey);
         throw;
     }
     // Not written (the file was read again, or the user kept it from being written): the
     // session keeps the password the file has.
-    if (FFileOpen && FFilePassword != FMasterPassword && FIdentity.Kind == TFileIdentity::File) {
-        FMasterPassword = FFilePassword;
+    if (!Written && FileOpen() && !FSealKey.SameKey(FFileKey)) {
+        FPassword = std::move(Previous);
         FSealKey = std::move(PreviousKey);
     }
 }

@@ -1,15 +1,16 @@
 #pragma once
 // The file session: the life of one open .psw file — New, Open, Load, Save, Close and
-// Change password — with the session fields FFileName, FMasterPassword and FFileOpen.
-// It asks the user only through IUserDialogs, runs other commands through alMain, and
-// reaches the window through TFileSessionHost.
-// Another program may write the file too: each save runs under the file's lock and writes
-// only over the file this session last read or wrote (else it asks), and a change on disk
-// is read at once (the session has saved everything it had), or asked about during a
-// record edit.
+// Change password. It keeps no master password text: the file's key (guarded memory) and a
+// check of the password for the unlock and the old-password question.
+// It asks the user only through IUserDialogs, binds its own commands in alMain, and reaches
+// the window (and the editing above it) through TFileSessionHost.
+// Another program may write the file too (TSharedFile decides): each save runs under the
+// file's lock and writes only over the file this session last read or wrote (else it asks),
+// and a change on disk is read at once (the session has saved everything it had), or asked
+// about during a record edit; a change that does not read never replaces the directory.
+#include "container/password_check.h"
 #include "directory/directory_file.h"
-#include "directory/file_guard.h"
-#include "directory/file_watch.h"
+#include "directory/shared_file.h"
 #include "directory/widgets/command.h"
 #include "directory/widgets/command_ids.h"
 #include "directory/widgets/user_dialogs.h"
@@ -26,6 +27,16 @@ public:
     virtual void DirectoryLoaded() = 0;
     // tbGroup and tbRecord.
     virtual void SetNodeToolBarsEnabled(bool Enabled) = 0;
+    // The directory shown but not to be changed (the file on disk is another program's
+    // damaged change that the user kept); false gives the changes back.
+    virtual void SetDirectoryReadOnly(bool ReadOnly) = 0;
+    // Record edit mode ends without keeping what was typed (the directory is replaced or
+    // closed).
+    virtual void CancelRecordEdit() = 0;
+    // A file is open: the command that adds a top-level group becomes usable; New then adds
+    // the first group and opens its name for editing.
+    virtual void EnableGroupRootAdd() = 0;
+    virtual void AddFirstGroup() = 0;
     virtual void SetStatusText(const QString &Text) = 0;
     virtual IProgress *Progress() = 0;
     // The settings key of the last file; may throw when the settings cannot be written.
@@ -46,12 +57,19 @@ public:
                  TFileSessionHost &Host);
 
     const QString &FileName() const { return FFileName; }
-    const QString &MasterPassword() const { return FMasterPassword; }
-    bool FileOpen() const { return FFileOpen; }
+    // Whether Typed is the master password (byte-exact), checked without keeping it.
+    bool PasswordMatches(const QString &Typed) const;
+    // A directory is open (also while the file on disk is another program's damaged change).
+    bool FileOpen() const { return FShared.IsOpen(); }
+    TSharedFile::TState FileState() const { return FShared.State(); }
     // The version of the open file's seal (1 compatible, 2 strong); 0 when no file is open.
-    int FileFormat() const { return FFileOpen ? FSealKey.Version() : 0; }
-    // The version New and Change password write (1 or 2); opening reads either.
+    int FileFormat() const { return FileOpen() ? FSealKey.Version() : 0; }
+    // The version New writes (1 or 2); opening reads either, and Change password keeps the
+    // open file's version.
     void SetNewFileFormat(int Format) { FNewFileFormat = Format == 2 ? 2 : 1; }
+    // The strongest protection this session has read or written for the open file: a save
+    // never writes weaker without the user's Да.
+    int StrongestFormat() const { return FileOpen() ? FStrongest : 0; }
     // What the last save of the open file built (plain text of the directory).
     const TSaveCache &SaveCache() const { return FSaveCache; }
 
@@ -61,32 +79,58 @@ public:
 
     void aNewExecute();
     void aOpenExecute();
-    void aLoadExecute();
     void aSaveExecute();
+    // The save of Exit and Minimize to tray: as aSave, but a file that takes no writes (a
+    // read-only file, or a damaged one the user kept) is left alone without a word.
+    void SaveBeforeLeaving();
     void aCloseExecute();
     void aChangePasswordExecute();
+    // Change password that seals the file in Format; to version 1 only after the user agreed
+    // to what is lost.
+    void ConvertOpenFile(int Format);
+    // Asks for the password and reads FFileName into the empty tree (Open and the start-up).
+    void Load();
 
     // The watch saw the file change: reads it again when another program changed it (asks
     // first during a record edit). Runs by itself; tests call it to skip the wait.
     void CheckOutsideChange();
-    const TFileWatch &Watch() const { return FWatch; }
+    const TFileWatch &Watch() const { return FShared.Watch(); }
 
 private:
-    // Reads FFileName with Password into the empty model and opens it; reports nothing.
-    TLoadOutcome ReadFile(const QString &Password, bool ApplyGeometry);
+    // The one step New and Load end with: the file is open with Key and Password, as it was
+    // (Identity) when it was read or written.
+    void BecomeOpen(const QString &FileName, TSealKey Key, TPasswordCheck Password,
+                    const TFileIdentity &Identity);
+    // Reads FFileName with Key into Into; on success the file is open with Key and Password
+    // (ReadAside: Into replaces the shown directory only now). Reports nothing.
+    TLoadOutcome ReadFile(const TSealKey &Key, TPasswordCheck Password, TDirectoryModel &Into,
+                          bool ApplyGeometry);
+    // Asks for a password with Prompt and reads the file with it into Into; nullopt when the
+    // user gave none or declined a costly key.
+    std::optional<TLoadOutcome> AskAndRead(const QString &Prompt, TDirectoryModel &Into,
+                                           bool ApplyGeometry);
+    // The file on disk came back with weaker protection than this session had: true when the
+    // user takes it (asked for its password), false when the window's directory stays.
+    bool TakeWeakerFile(int Version);
+    void ChangePassword(int Format);
     // The error boxes of a failed read; the file is closed.
     void ReadFailed(TLoadOutcome Outcome);
-    // Reads the file again after another program changed it, keeping the selected node.
+    // Reads the file again after another program changed it, keeping the selected node; a
+    // change that does not read leaves the directory as it was (the file is Damaged).
     void Reload();
-    // Under the file's lock, writes the directory when the file on disk is the one this
-    // session last read or wrote; false, writing nothing, when another program changed it.
-    bool WriteUnlessChanged();
+    // Writes the directory when the file on disk is the one this session knows, asking about
+    // another program's change first; whether it was written.
+    bool Save();
     // Another program changed or deleted the file before a save: true to write over it;
     // false when the file was read again instead; throws when nothing is to be written.
-    bool AskOverwrite();
+    bool AskOverwrite(TSharedFile::TWrite Found);
+    // The file on disk is another program's damaged change: true to write over it; false
+    // (the window turns read-only) to keep it.
+    bool AskOverwriteDamaged();
     // The Yes/No question about another program's change, with the file's name for %1.
     std::optional<bool> AskAboutChange(const QString &Text);
-    static void LockForSave(TFileLock &Lock, const QString &FileName);
+    // Waits for another program's lock with the event loop running.
+    bool WaitForLock(const std::function<bool()> &TryLock);
     // The save dialog until it names a file in an existing folder; nullopt on Cancel.
     std::optional<QString> AskNewFileName();
     // Ends record editing, then empties the tree and forgets the file whenever a file name
@@ -94,8 +138,6 @@ private:
     void CloseFile();
     void LoadFailed(const QString &Caption, const QString &Text);
     void ShowFileStatus();
-    // Version 1 only: a password with characters outside Windows-1251 is refused.
-    bool RefuseUntypable(const QString &Password, const QString &Caption);
     void SetEnabled(TCommandId Command, bool Enabled);
 
     TDirectoryModel &FModel;
@@ -104,17 +146,17 @@ private:
     TFileSessionHost &FHost;
 
     QString FFileName;
-    QString FMasterPassword;
-    // The key every save seals with: derived once at New, Load or Change password.
+    // The master password's check, and the key every save seals with: derived once at New,
+    // Load or Change password.
+    TPasswordCheck FPassword;
     TSealKey FSealKey;
     int FNewFileFormat = 1;
-    bool FFileOpen = false;
-    // The file on disk as this session last read or wrote it, and its password then.
-    TFileIdentity FIdentity;
-    QString FFilePassword;
-    TFileWatch FWatch;
-    bool FAsking = false;    // a question about an outside change is open
-    bool FReadAgain = false; // reading another program's change failed half-way
+    int FStrongest = 0;
+    // The file's identity, watch and lock, and what another program did to it.
+    TSharedFile FShared;
+    // The key the file on disk has (it differs from FSealKey only while Change password
+    // writes): an outside change is read with it.
+    TSealKey FFileKey;
     // What the last save of the open file built; emptied whenever the file closes or loads.
     TSaveCache FSaveCache;
 };

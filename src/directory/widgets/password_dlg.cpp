@@ -1,9 +1,11 @@
 #include "directory/widgets/password_dlg.h"
+#include <algorithm>
 
 TPasswordDlg::TPasswordDlg(QWidget *Parent)
     : QDialog(Parent), Label1(new QLabel(QStringLiteral("Введите пароль:"), this)),
       Password(new TMaskedEdit(this)), OKBtn(new QPushButton(QStringLiteral("OK"), this)),
-      CancelBtn(new QPushButton(QStringLiteral("Cancel"), this)) {
+      CancelBtn(new QPushButton(QStringLiteral("Cancel"), this)),
+      Strength(new TStrengthMeter(this)) {
     setObjectName(QStringLiteral("PasswordDlg"));
     setWindowTitle(QStringLiteral("Keyfold"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -14,30 +16,41 @@ TPasswordDlg::TPasswordDlg(QWidget *Parent)
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    Strength->Follow(Password);
     FitToFont();
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 // 233 x 93 at the 8-point font; wider where the desktop's font makes the longest prompt line
-// wider, and taller where its height needs taller rows.
-void TPasswordDlg::FitToFont() {
+// wider, and taller where its height needs taller rows; a row taller with the strength shown.
+void TPasswordDlg::FitToFont(bool ShowStrength) {
     const QFontMetrics Metrics = Label1->fontMetrics();
     const QString Longest = QStringLiteral("Введите мастер пароль для файла:");
-    const int Width = qMax(233, Metrics.horizontalAdvance(Longest) + 24);
+    // With the strength shown, room for its bar and its longest verdict.
+    const QString LongestStrength = QStringLiteral("Очень сильный, подбор офлайн: 11 месяцев");
+    const int Width =
+        std::max({233, Metrics.horizontalAdvance(Longest) + 24,
+                  ShowStrength ? Metrics.horizontalAdvance(LongestStrength) + 80 : 0});
     const int LabelHeight = qMax(16, Metrics.height() + 1);
     const int EditTop = 8 + LabelHeight + 2, EditHeight = qMax(21, Metrics.height() + 6);
-    const int ButtonTop = EditTop + EditHeight + 13, ButtonHeight = qMax(25, Metrics.height() + 10);
+    const int StrengthTop = EditTop + EditHeight + 4;
+    const int StrengthHeight = ShowStrength ? Metrics.height() + 2 : 0;
+    const int ButtonTop = StrengthTop + StrengthHeight + (ShowStrength ? 4 : 9),
+              ButtonHeight = qMax(25, Metrics.height() + 10);
     const int ButtonWidth = qMax(75, Metrics.horizontalAdvance(CancelBtn->text()) + 16);
     setFixedSize(Width, ButtonTop + ButtonHeight + 8);
     Label1->setGeometry(8, 8, Width - 16, LabelHeight);
     Password->setGeometry(8, EditTop, Width - 16, EditHeight);
+    Strength->setGeometry(8, StrengthTop, Width - 16, StrengthHeight);
+    Strength->setVisible(ShowStrength);
     OKBtn->setGeometry(Width - 8 - 2 * ButtonWidth - 5, ButtonTop, ButtonWidth, ButtonHeight);
     CancelBtn->setGeometry(Width - 8 - ButtonWidth, ButtonTop, ButtonWidth, ButtonHeight);
 }
 
-std::optional<QString> TPasswordDlg::Ask(const QString &Prompt) {
+std::optional<QString> TPasswordDlg::Ask(const QString &Prompt, bool ShowStrength) {
     Label1->setText(Prompt);
+    FitToFont(ShowStrength);
     std::optional<QString> Typed;
     if (exec() == QDialog::Accepted) // a copy of its own, so the wipe reaches the edit's
         Typed = QString(Password->text().constData(), Password->text().size());

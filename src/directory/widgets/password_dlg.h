@@ -3,6 +3,7 @@
 // each caller sets, a masked edit (Password, "#" for every character), OK and Cancel.
 // Every time it is shown it empties, selects and focuses the edit and comes to the top.
 #include "directory/widgets/masked_edit.h"
+#include "directory/widgets/strength_meter.h"
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -15,16 +16,19 @@ public:
 
     // Shows the prompt modally: the text typed after OK, nothing after Cancel. Either way
     // the edit is wiped before it returns, so no typed password stays behind in it.
-    std::optional<QString> Ask(const QString &Prompt);
+    // With ShowStrength (a new master password), the strength of what is typed shows below
+    // the edit while the prompt is open.
+    std::optional<QString> Ask(const QString &Prompt, bool ShowStrength = false);
 
     QLabel *Label1;
     TMaskedEdit *Password;
     QPushButton *OKBtn;
     QPushButton *CancelBtn;
+    TStrengthMeter *Strength;
 
 protected:
     void showEvent(QShowEvent *Event) override;
 
 private:
-    void FitToFont();
+    void FitToFont(bool ShowStrength = false);
 };

@@ -9,9 +9,9 @@ const QString WaitText = QStringLiteral("Проверка пароля…");
 constexpr double DefaultKdfSeconds = 0.5;
 } // namespace
 
-std::optional<QString> AskNewPassword(IUserDialogs &Dialogs, const QString &FirstPrompt,
-                                      int Format) {
-    std::optional<QString> First = Dialogs.AskPassword(FirstPrompt);
+std::optional<QString> AskNewMasterPassword(IUserDialogs &Dialogs, const QString &FirstPrompt,
+                                            int Format) {
+    std::optional<QString> First = Dialogs.AskNewPassword(FirstPrompt);
     if (!First)
         return std::nullopt;
     const auto Drop = [&First] { // what was typed is wiped on every way out but the success

@@ -11,8 +11,8 @@
 // A new master password for a file of Format, asked with FirstPrompt and confirmed; a refusal
 // shows New's message under "Ошибка!". For version 1, a password longer than the part that
 // makes the key is said once (Да goes on). nullopt when cancelled or refused.
-std::optional<QString> AskNewPassword(IUserDialogs &Dialogs, const QString &FirstPrompt,
-                                      int Format);
+std::optional<QString> AskNewMasterPassword(IUserDialogs &Dialogs, const QString &FirstPrompt,
+                                            int Format);
 
 // Whether a key derivation at Cost is asked about before it runs: more than four times the
 // work (memory times passes) or the memory of new keys.

@@ -3,7 +3,11 @@
 // real dialogs (message boxes without owner window, the master-password prompt, the file
 // dialogs); tests answer them.
 #include "directory/off_thread.h"
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QString>
+#include <QTimer>
+#include <functional>
 #include <optional>
 
 class IUserDialogs {
@@ -22,6 +26,10 @@ public:
     virtual void ExceptionBox(const QString &Message) = 0;
     // The master-password prompt with the given prompt line; nullopt on anything but OK.
     virtual std::optional<QString> AskPassword(const QString &Prompt) = 0;
+    // The same prompt for a new master password, showing the strength of what is typed.
+    virtual std::optional<QString> AskNewPassword(const QString &Prompt) {
+        return AskPassword(Prompt);
+    }
     // The save dialog (asks before replacing) and the open dialog (file must exist), both with
     // the filter "Keyfold Files (*.psw)" and the default suffix psw; nullopt on Cancel.
     virtual std::optional<QString> SaveFileName() = 0;
@@ -33,4 +41,24 @@ public:
         (void)Text;
         RunOffThread(Work);
     }
+    // Another program holds the file: shows Text with a way to stop waiting and asks TryAgain
+    // every few milliseconds while the event loop runs; true once it gives true, false when
+    // TimeoutMs passed or the user stopped waiting. This default waits without a box.
+    virtual bool WaitWhileBusy(const QString &Text, const std::function<bool()> &TryAgain,
+                               int TimeoutMs) {
+        Q_UNUSED(Text);
+        QEventLoop Loop;
+        bool Taken = false;
+        const QDeadlineTimer Deadline(TimeoutMs);
+        QTimer Poll;
+        QObject::connect(&Poll, &QTimer::timeout, &Loop, [&] {
+            Taken = TryAgain();
+            if (Taken || Deadline.hasExpired())
+                Loop.quit();
+        });
+        Poll.start(PollMs);
+        Loop.exec();
+        return Taken;
+    }
+    static constexpr int PollMs = 50;
 };

@@ -1,11 +1,15 @@
 #pragma once
 // The password generator dialog: the user chooses a size, a count and character classes,
-// generates a list of passwords and picks one.
-#include "editing/password_generator.h"
+// generates a list of passwords and picks one; or, in words mode, passphrases of a number
+// of words. Each entry shows its strength, and the dialog the entropy of the settings.
+#include "editing/passphrase.h"
 #include <QDialog>
 #include <optional>
 
 class QCheckBox;
+class QLabel;
+class QLineEdit;
+class TStrengthMeter;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
@@ -24,7 +28,10 @@ private:
     void btnGenClick();
     void lbListClick();
     void ClassesChanged();
+    void ShowEntropy();
     TCharClasses Classes() const;
+    TPassphraseOptions PassphraseOptions() const;
+    QStringList Generate(const std::function<void()> &Step);
 
     TRandomBelow FRandom;
     TSpinEdit *seSize;
@@ -33,6 +40,13 @@ private:
     QCheckBox *cbLower;
     QCheckBox *cbUpper;
     QCheckBox *cbSpecial;
+    // Passphrases: words from the shipped list instead of characters.
+    QCheckBox *cbWords;
+    TSpinEdit *seWords;
+    QLineEdit *leSeparator;
+    QCheckBox *cbCapital;
+    QLabel *lblEntropy;
+    TStrengthMeter *StrengthMeter; // of the selected entry
     QListWidget *lbList;
     QProgressBar *pbPG;
     QPushButton *btnGen;

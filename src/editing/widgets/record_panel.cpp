@@ -2,6 +2,7 @@
 #include "directory/directory_model.h"
 #include "directory/widgets/command.h"
 #include "directory/widgets/masked_edit.h"
+#include "directory/widgets/strength_meter.h"
 #include "directory/widgets/user_dialogs.h"
 #include "editing/widgets/record_panel_places.h"
 #include "editing/widgets/secret_clipboard.h"
@@ -184,6 +185,9 @@ void TRecordPanel::CreateControls() {
                     P.ButtonSize);
     tbLogin->move(P.SideToolbarLeft, P.ToolbarTop(LoginRow));
     tbPassword->move(P.SideToolbarLeft, P.ToolbarTop(PasswordRow));
+    StrengthMeter = new TStrengthMeter(pnlInfo);
+    StrengthMeter->hide();
+    StrengthMeter->Follow(lePassword);
 
     QWidget::setTabOrder(leTitle, leLink);
     QWidget::setTabOrder(leLink, leLogin);
@@ -192,8 +196,8 @@ void TRecordPanel::CreateControls() {
 }
 
 QList<QWidget *> TRecordPanel::Controls() const {
-    QList<QWidget *> All{leTitle,  leLink, leLogin, lePassword,
-                         mComment, tbLink, tbLogin, tbPassword};
+    QList<QWidget *> All{leTitle, leLink,  leLogin,    lePassword,   mComment,
+                         tbLink,  tbLogin, tbPassword, StrengthMeter};
     for (QLabel *Caption : FCaptions)
         All.append(Caption);
     return All;
@@ -211,7 +215,13 @@ void TRecordPanel::pnlInfoResize() {
     leTitle->setFixedWidth(qMax(0, P.TitleWidth(W)));
     leLink->setFixedWidth(qMax(0, P.LinkWidth(W)));
     tbLink->move(P.LinkToolbarLeft(W), P.ToolbarTop(LinkRow));
-    mComment->resize(qMax(0, P.CommentWidth(W)), qMax(0, P.CommentHeight(pnlInfo->height())));
+    // In edit mode the password's strength takes a row of its own under it, the memo below.
+    const int MeterTop = P.RowTop[PasswordRow] + P.EditHeight + 2;
+    const int Below = FEditMode ? P.EditHeight + 2 : 0;
+    StrengthMeter->setGeometry(P.EditLeft, MeterTop, qMax(0, P.TitleWidth(W)), P.EditHeight);
+    mComment->move(P.CommentLeft, P.CommentTop + Below);
+    mComment->resize(qMax(0, P.CommentWidth(W)),
+                     qMax(0, P.CommentHeight(pnlInfo->height()) - Below));
 }
 
 QModelIndex TRecordPanel::SelectedRecord() const {
@@ -277,6 +287,9 @@ void TRecordPanel::SetEditMode(bool On) {
     Command(TCommandId::aRecordEdit)->setEnabled(!On && RecordSelected);
     SetFieldLook(On);
     FEditMode = On;
+    StrengthMeter->setVisible(On);
+    StrengthMeter->SetPassword(On ? lePassword->text() : QString());
+    pnlInfoResize();
     FEdited = On ? QPersistentModelIndex(SelectedRecord()) : QPersistentModelIndex();
     FShownTexts = On ? FieldTexts() : std::array<QString, 5>();
     ApplyGenerateRule();

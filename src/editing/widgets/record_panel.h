@@ -19,6 +19,7 @@ class QToolButton;
 class QTreeView;
 class QWidget;
 class TCommand;
+class TStrengthMeter;
 class TCommandList;
 class TDirectoryModel;
 class TMaskedEdit;
@@ -63,6 +64,7 @@ public:
     QWidget *tbLink;
     QWidget *tbLogin;
     QWidget *tbPassword;
+    TStrengthMeter *StrengthMeter; // under the password, in edit mode only
     QToolButton *tbbOpenLink;
     QToolButton *tbbShowPassword;
 
