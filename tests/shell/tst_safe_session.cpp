@@ -5,6 +5,7 @@
 #include "shell/settings_dlg.h"
 #include "shell_helpers.h"
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -163,7 +164,7 @@ private slots:
         for (const auto &[Bytes, Message] : Cases) {
             WriteBytes(File, Bytes);
             F.Dialogs.Errors.clear();
-            F.OpenFile(File, Strong);
+            RunGuarded([&] { F.OpenFile(File, Strong); }); // damage reaches the error route
             QVERIFY(!F.Session().FileOpen());
             QCOMPARE(F.Dialogs.Errors.size(), 1);
             QVERIFY2(F.Dialogs.Errors[0].startsWith(Message), qPrintable(F.Dialogs.Errors[0]));
