@@ -210,8 +210,53 @@ void BM_EditSave(benchmark::State &State, int Format) {
         static_cast<double>(Saved - Loaded) / static_cast<double>(Loaded - Empty);
 }
 
+// The first save after the file opens, as the window makes it: the load seeds the save cache
+// (its deflating on other threads is waited for outside the timing: a person takes longer to
+// make the first change), then one record's password is edited and the file saved.
+void BM_FirstSaveAfterLoad(benchmark::State &State) {
+    const TPrepared &P = Prepared(static_cast<int>(State.range(0)));
+    static QTemporaryDir Folder;
+    const QString FileName = Folder.filePath(QString("first-%1.psw").arg(State.range(0)));
+    const TSealKey Key = NewSealKey(BenchPassword, 1);
+    std::mt19937 Random(7);
+    std::vector<double> Seeds;
+    std::size_t Reused = 0, Saves = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto Model = ReadModel(P.Document);
+        auto Cache = std::make_unique<TSaveCache>();
+        Seeds.push_back(Seconds([&] { Cache->Seed(*Model, {}); }, TClock::Wall));
+        Cache->Settle();
+        TPasswordRecord *Edited = nullptr;
+        std::size_t Seen = 0;
+        const std::size_t Pick = Random() % static_cast<std::size_t>(State.range(0));
+        VisitSubtree(Model->Root(), [&](const TDirNode &Node) {
+            if (Node.Record && Seen++ == Pick)
+                Edited = Node.Record.get();
+        });
+        Edited->Password += QLatin1Char('x');
+        State.ResumeTiming();
+        SaveDirectory(FileName, Key, *Model, {}, nullptr, Cache.get());
+        State.PauseTiming();
+        Reused += Cache->LastReusedNodes();
+        ++Saves;
+        Cache.reset();
+        Model.reset();
+        State.ResumeTiming();
+    }
+    std::sort(Seeds.begin(), Seeds.end());
+    State.counters["seed_ms"] = 1000 * Seeds[Seeds.size() / 2];
+    State.counters["nodes_reused_per_save"] =
+        static_cast<double>(Reused) / static_cast<double>(Saves);
+}
+
 } // namespace
 
+BENCHMARK(BM_FirstSaveAfterLoad)
+    ->Name("FirstSaveAfterLoad")
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteDocument)
     ->Name("WriteDocument")
     ->Arg(1000)

@@ -7,6 +7,8 @@ PKGS="cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libq
  libzxcvbn-dev python3 fonts-dejavu-core desktop-file-utils dpkg-dev file dbus-daemon"
 # Qt's Russian texts; the manual page and AppStream tools of the build and its install test.
 PKGS="$PKGS qt6-translations-l10n help2man man-db appstream"
+# The judges of the exchange files in the tests: KeePassXC's keepassxc-cli and xmllint.
+PKGS="$PKGS keepassxc libxml2-utils"
 # "deps.sh package": also what checks the Debian package.
 [ "${1:-}" = package ] && PKGS="$PKGS lintian"
 missing=""

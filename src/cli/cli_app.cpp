@@ -109,10 +109,21 @@ std::vector<TCommandSyntax> MakeCommands() {
          {},
          Generate,
          RunGenerate},
+        {"import",
+         "Импортирует в FILE пароли из SOURCE: KeePass 2 XML или CSV — в новую группу с "
+         "именем файла SOURCE, другой файл .psw — слиянием.",
+         {Arg("FILE"), Arg("SOURCE")},
+         {Opt("format", 0, "F", "auto (по умолчанию), csv, keepass-xml или psw"),
+          Opt("columns", 0, "LIST",
+              "столбцы CSV по порядку: group, title, login, password, link, comment, extra "
+              "(в комментарий как «Имя: значение»), skip")},
+         RunImport},
         {"export",
-         "Выводит весь текст документа в UTF-8 — со всеми паролями в открытом виде.",
+         "Выводит каталог со всеми паролями в открытом виде: текст документа (text, по "
+         "умолчанию), CSV в столбцах KeePassXC (csv) или KeePass 2 XML (keepass-xml).",
          {Arg("FILE")},
-         {},
+         {Opt("format", 0, "F", "text, csv или keepass-xml"),
+          Opt("output", 'o', "OUT", "записать в файл OUT (только для владельца, 0600)")},
          RunExport},
     };
 }
@@ -188,8 +199,7 @@ int RunCli(const QStringList &Words) {
     } catch (const EFileBusy &Error) {
         PrintErr(ExceptionMessage(Error) + QLatin1Char('\n'));
     } catch (const EInOutError &Error) {
-        PrintErr(QStringLiteral("Не удалось записать файл: ") + ExceptionMessage(Error) +
-                 QLatin1Char('\n'));
+        PrintErr(ExceptionMessage(Error) + QLatin1Char('\n')); // it names the file and the cause
     } catch (const ETooLargeError &Error) {
         PrintErr(ExceptionMessage(Error) + QLatin1Char('\n'));
     } catch (const EDamagedError &Error) { // says "Файл повреждён" itself

@@ -20,3 +20,4 @@ int RunInfo(const TArgs &Args);
 int RunGenerate(const TArgs &Args);
 int RunCheck(const TArgs &Args);
 int RunExport(const TArgs &Args);
+int RunImport(const TArgs &Args);

@@ -1,4 +1,4 @@
-// Commands that only read: ls, show, search, export, info (which asks no password), and
+// Commands that only read: ls, show, search, info (which asks no password), and
 // generate, which reads no file.
 #include "cli/cli_commands.h"
 #include "cli/cli_error.h"
@@ -123,15 +123,6 @@ int RunSearch(const TArgs &Args) {
         if (Node.IsRecord() && Matches(*Node.Record, Args.Positional(1)))
             PrintOut(NodePath(Node) + QLatin1Char('\n'));
     });
-    return ExitSuccess;
-}
-
-int RunExport(const TArgs &Args) {
-    TCliSession Session(Args.Positional(0));
-    PrintErr(QStringLiteral("Внимание: этот текст содержит все пароли файла в открытом виде. "
-                            "Не оставляйте его на диске и не пересылайте.\n"));
-    const QByteArray Text = Session.DocumentText();
-    std::fwrite(Text.constData(), 1, size_t(Text.size()), stdout);
     return ExitSuccess;
 }
 

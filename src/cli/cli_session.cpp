@@ -11,45 +11,74 @@ TCliSession::TCliSession(const QString &FileName, const QString &Prompt)
 void TCliSession::Load() {
     // Taken before the read: a write that lands in between is seen as a change, never missed.
     FIdentity = TFileIdentity::Of(FFileName);
-    const TLoadResult Result = LoadDirectory(FFileName, FPassword, FModel);
-    if (Result.Outcome != TLoadOutcome::Loaded)
+    TLoadResult Result;
+    try {
+        Result = LoadDirectory(FFileName, FPassword, FModel, nullptr, &FFileKey);
+    } catch (const EKeyfoldError &) {
+        OfferCopy();
+        throw;
+    }
+    if (Result.Outcome != TLoadOutcome::Loaded) {
+        if (Result.Outcome != TLoadOutcome::Unreadable)
+            OfferCopy();
         throw Failure(LoadOutcomeMessages(Result.Outcome, FFileName).join(QLatin1Char('\n')));
+    }
     FGeometry = Result.Geometry.value_or(TWindowGeometry{});
-    FKey = Result.Key;
+    FFileKey = Result.Key;
+    FKey = std::move(Result.Key);
+}
+
+void TCliSession::OfferCopy() const {
+    if (const auto Copy = FindRestorableCopy(FFileName, FPassword))
+        throw Failure(RestoreNote(FFileName, *Copy));
 }
 
 void TCliSession::SetMasterPassword(const QString &Password, int Format) {
     // FPassword stays what the file was read with: a re-read under the lock still needs it.
-    FKey = NewSealKey(Password, Format);
+    // A change made again after another program's write asks the same answers: the key
+    // derived for them the first time is kept.
+    if (FNewKey.Version() != Format || FNewPassword != Password) {
+        FNewKey = NewSealKey(Password, Format);
+        FNewPassword = Password;
+    }
+    FKey = FNewKey;
 }
 
 void TCliSession::Change(const TChange &Change) {
     const int Asked = FInput.Answered();
     Change(*this);
-    TFileLock Lock(FFileName);
-    LockForWrite(Lock, FFileName);
-    if (TFileIdentity::Of(FFileName) != FIdentity) {
-        // Another program wrote the file since it was read: the change is made again on what
-        // it wrote, with the answers already given.
-        FModel.Clear();
-        try {
-            Load();
-        } catch (const TCliError &Error) {
-            throw Failure(QStringLiteral("Файл %1 изменён другой программой и больше не "
-                                         "открывается: %2 Файл не изменён.")
-                              .arg(FFileName, Error.Message));
+    for (;;) {
+        {
+            TFileLock Lock(FFileName);
+            LockForWrite(Lock, FFileName);
+            const bool Changed = TFileIdentity::Of(FFileName) != FIdentity;
+            // Another program wrote the file since it was read: the change is made again on
+            // what it wrote, with the answers already given, at once when the key in hand
+            // opens it.
+            if (!Changed || !NeedsNewKey(FFileName, FFileKey)) {
+                if (Changed)
+                    ReadAgain(Asked, Change);
+                SaveDirectory(FFileName, FKey, FModel, FGeometry);
+                return;
+            }
         }
-        FInput.Replay(Asked);
-        Change(*this);
+        // Its password changed: the new key is derived (half a second for strong protection)
+        // with the lock free for other writers, then the file is checked again under it.
+        ReadAgain(Asked, Change);
     }
-    SaveDirectory(FFileName, FKey, FModel, FGeometry);
 }
 
-QByteArray TCliSession::DocumentText() const {
-    kXMLWriter Writer;
-    Writer.Create("UTF-8"); // the text below is written in UTF-8, and so it says
-    WriteDirectory(Writer, FModel, FGeometry, nullptr, TDocumentEncoding::Utf8);
-    return QByteArray::fromStdString(Writer.Text);
+void TCliSession::ReadAgain(int Asked, const TChange &Change) {
+    FModel.Clear();
+    try {
+        Load();
+    } catch (const TCliError &Error) {
+        throw Failure(QStringLiteral("Файл %1 изменён другой программой и больше не "
+                                     "открывается: %2 Файл не изменён.")
+                          .arg(FFileName, Error.Message));
+    }
+    FInput.Replay(Asked);
+    Change(*this);
 }
 
 int ChangeDirectory(const TArgs &Args, const TCliSession::TChange &Change, const QString &Prompt) {

@@ -31,16 +31,21 @@ public:
     // Change asks is asked before the lock is taken; the lock is awaited for
     // TFileLock::WaitMs, then the command fails and the file stays as it was.
     void Change(const TChange &Change);
-    // The plain document text (UTF-8) that a save would seal.
-    QByteArray DocumentText() const;
 
 private:
     void Load();
+    // Throws the note naming a complete copy of the file's newest content, when one opens.
+    void OfferCopy() const;
+    // Reads the file again after another program's write and makes the change again on it.
+    void ReadAgain(int Asked, const TChange &Change);
 
     TPasswordInput FInput;
     QString FFileName;
-    QString FPassword;       // what the file was read with
-    TSealKey FKey;           // derived once: at the load, or for a new password
+    QString FPassword; // what the file was read with
+    TSealKey FKey;     // what the write seals with: the file's key, or FNewKey
+    TSealKey FFileKey; // the key the file was read with
+    TSealKey FNewKey;  // derived once for FNewPassword
+    QString FNewPassword;
     TFileIdentity FIdentity; // the file as it was before it was read
     TDirectoryModel FModel;
     TWindowGeometry FGeometry;

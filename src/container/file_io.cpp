@@ -1,5 +1,7 @@
 #include "container/file_io.h"
 #include "container/errors.h"
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -8,19 +10,68 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Between the file's name and the six random characters of a temporary copy.
+// Between the file's name and the six random characters of a temporary copy; a complete copy
+// left for a write in place has the second mark.
 constexpr char TemporaryMark[] = ".keyfold-";
+constexpr char SavedMark[] = ".keyfold-saved-";
 constexpr std::size_t RandomPart = 6;
 
-[[noreturn]] void Fail(const std::string &FileName, const char *What, int Error) {
-    throw EInOutError("Cannot " + std::string(What) + " file " + FileName + ": " +
-                      std::strerror(Error));
+std::atomic<TWriteHook> WriteHook{nullptr};
+
+int Hook(const char *Step) {
+    const TWriteHook Call = WriteHook.load();
+    return Call ? Call(Step) : 0;
+}
+
+// The cause of a failure in the user's words.
+std::string Reason(int Error) {
+    switch (Error) {
+    case ENOSPC:
+        return "на диске нет места";
+    case EDQUOT:
+        return "превышена дисковая квота";
+    case EFBIG:
+        return "файл больше допустимого размера";
+    case EACCES:
+    case EPERM:
+        return "нет прав на запись";
+    case EROFS:
+        return "диск доступен только для чтения";
+    case EIO:
+        return "ошибка ввода-вывода";
+    case ENOENT:
+        return "нет такой папки или файла";
+    case ENOTDIR:
+        return "часть пути — не папка";
+    case EISDIR:
+        return "на месте файла находится папка";
+    case ENAMETOOLONG:
+        return "слишком длинное имя";
+    case ELOOP:
+        return "слишком много символических ссылок";
+    case EMFILE:
+    case ENFILE:
+        return "открыто слишком много файлов";
+    case ENOMEM:
+        return "не хватает памяти";
+    case EINVAL:
+        return "это не обычный файл";
+    default:
+        return "системная ошибка " + std::to_string(Error);
+    }
+}
+
+[[noreturn]] void Fail(const std::string &FileName, int Error,
+                       const char *Then = " Файл не изменён.") {
+    throw EInOutError("Не удалось записать файл " + FileName + ": " + Reason(Error) + "." + Then);
 }
 
 // The file a save really replaces: the target of a symbolic link, else the name itself.
@@ -30,15 +81,29 @@ std::string ResolveTarget(const std::string &FileName) {
         return FileName;
     char Resolved[PATH_MAX];
     if (!realpath(FileName.c_str(), Resolved))
-        Fail(FileName, "resolve", errno);
+        throw EInOutError("Не удалось записать файл " + FileName + ": ссылка ведёт в никуда (" +
+                          Reason(errno) + ").");
     return Resolved;
 }
 
-std::string FolderOf(const std::string &Path) {
-    const auto Slash = Path.rfind('/');
-    if (Slash == std::string::npos)
-        return ".";
-    return Slash == 0 ? "/" : Path.substr(0, Slash);
+struct TPlace {
+    std::string Target; // the file written (a link followed)
+    std::string Folder;
+    std::string Base; // its name in Folder
+};
+
+TPlace PlaceOf(const std::string &FileName) {
+    TPlace Place;
+    Place.Target = ResolveTarget(FileName);
+    const auto Slash = Place.Target.rfind('/');
+    Place.Folder =
+        Slash == std::string::npos ? "." : (Slash == 0 ? "/" : Place.Target.substr(0, Slash));
+    Place.Base = Slash == std::string::npos ? Place.Target : Place.Target.substr(Slash + 1);
+    return Place;
+}
+
+std::string InFolder(const std::string &Folder, const std::string &Name) {
+    return (Folder == "/" ? "" : Folder) + "/" + Name;
 }
 
 bool WriteAll(int Fd, std::string_view Bytes) {
@@ -54,7 +119,7 @@ bool WriteAll(int Fd, std::string_view Bytes) {
     return true;
 }
 
-// Makes the rename durable; a folder that cannot be flushed leaves the new file in place.
+// Makes a rename durable; a folder that cannot be flushed leaves the new file in place.
 void FlushFolder(const std::string &Folder) {
     const int Fd = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (Fd >= 0) {
@@ -69,18 +134,46 @@ void IgnoreFileSizeSignal() {
     (void)Ignored;
 }
 
+bool SameInode(const struct stat &A, const struct stat &B) {
+    return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
+}
+
+// Complete copies this process kept after its own write in place failed: its next successful
+// write of that file holds everything they held, so it removes them.
+std::mutex KeptMutex;
+std::set<std::string> KeptCopies;
+
+void Remember(const std::string &Copy) {
+    const std::lock_guard<std::mutex> Guard(KeptMutex);
+    KeptCopies.insert(Copy);
+}
+
+bool Forget(const std::string &Copy) {
+    const std::lock_guard<std::mutex> Guard(KeptMutex);
+    return KeptCopies.erase(Copy) > 0;
+}
+
 // One temporary copy being written: created owner-only and locked (flock) while its save
-// runs, so that a save of the same file elsewhere never takes it for a crash's leftover.
-// Removed when it goes, unless renamed or kept.
+// runs, so that a save of the same file elsewhere never takes it for a leftover. Removed when
+// it goes, unless renamed over the file or kept.
 class TTemporaryCopy {
 public:
-    TTemporaryCopy(const std::string &FileName, const std::string &Folder, const std::string &Base)
-        : Path((Folder == "/" ? "" : Folder) + "/." + Base + TemporaryMark +
-               std::string(RandomPart, 'X')) {
-        Fd = mkostemp(Path.data(), O_CLOEXEC); // created 0600
-        if (Fd < 0)
-            Fail(FileName, "create a temporary copy of", errno);
-        flock(Fd, LOCK_EX);
+    TTemporaryCopy(const std::string &FileName, const TPlace &Place) : Place(Place) {
+        for (;;) {
+            Path = InFolder(Place.Folder,
+                            "." + Place.Base + TemporaryMark + std::string(RandomPart, 'X'));
+            Fd = mkostemp(Path.data(), O_CLOEXEC); // created 0600
+            if (Fd < 0)
+                throw EInOutError("Не удалось создать временную копию файла " + FileName +
+                                  " рядом с ним: " + Reason(errno) + ". Файл не изменён.");
+            flock(Fd, LOCK_EX);
+            // Between the creation and the lock, another save could take it for a leftover.
+            struct stat Open {
+            }, Named{};
+            if (fstat(Fd, &Open) == 0 && lstat(Path.c_str(), &Named) == 0 && SameInode(Open, Named))
+                break;
+            close(Fd);
+        }
         Lock = dup(Fd); // holds the lock past the close of Fd
     }
     TTemporaryCopy(const TTemporaryCopy &) = delete;
@@ -99,7 +192,18 @@ public:
         Fd = -1;
         return Result == 0 ? 0 : errno;
     }
+    // Names the written copy as complete; errno or 0.
+    int MarkSaved() {
+        const std::string Saved = InFolder(Place.Folder, "." + Place.Base + SavedMark +
+                                                             Path.substr(Path.size() - RandomPart));
+        if (rename(Path.c_str(), Saved.c_str()) != 0)
+            return errno;
+        Path = Saved;
+        FlushFolder(Place.Folder);
+        return 0;
+    }
 
+    const TPlace &Place;
     std::string Path;
     int Fd = -1;
     int Lock = -1;
@@ -116,7 +220,7 @@ bool TakeOwnership(int Fd, const struct stat &Existing) {
     return fchown(Fd, Existing.st_uid, Existing.st_gid) == 0;
 }
 
-bool IsTemporaryName(std::string_view Name, std::string_view Prefix) {
+bool IsCopyName(std::string_view Name, std::string_view Prefix) {
     if (Name.size() != Prefix.size() + RandomPart || Name.substr(0, Prefix.size()) != Prefix)
         return false;
     for (char C : Name.substr(Prefix.size()))
@@ -125,15 +229,17 @@ bool IsTemporaryName(std::string_view Name, std::string_view Prefix) {
     return true;
 }
 
-// Removes the temporary copies of the file Base in Folder that no save holds any more: ours
-// by name and owner, left by a save that ended without cleaning up.
-void RemoveStaleCopies(const std::string &Folder, const std::string &Base) {
+// Calls Visit(name, open file) for each copy of Base in Folder that is ours (a regular file of
+// this user) and that no running save holds; the file is locked during the call.
+template <class TVisit>
+void VisitFreeCopies(const std::string &Folder, const std::string &Base, const char *Mark,
+                     TVisit Visit) {
     DIR *Listing = opendir(Folder.c_str());
     if (!Listing)
         return;
-    const std::string Prefix = "." + Base + TemporaryMark;
+    const std::string Prefix = "." + Base + Mark;
     while (const dirent *Entry = readdir(Listing)) {
-        if (!IsTemporaryName(Entry->d_name, Prefix))
+        if (!IsCopyName(Entry->d_name, Prefix))
             continue;
         const int Fd =
             openat(dirfd(Listing), Entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -142,10 +248,45 @@ void RemoveStaleCopies(const std::string &Folder, const std::string &Base) {
         struct stat Info {};
         if (fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode) && Info.st_uid == geteuid() &&
             flock(Fd, LOCK_EX | LOCK_NB) == 0)
-            unlinkat(dirfd(Listing), Entry->d_name, 0);
+            Visit(dirfd(Listing), Entry->d_name, Fd);
         close(Fd);
     }
     closedir(Listing);
+}
+
+bool HasSavedCopies(const TPlace &Place) {
+    bool Found = false;
+    VisitFreeCopies(Place.Folder, Place.Base, SavedMark,
+                    [&](int, const char *, int) { Found = true; });
+    return Found;
+}
+
+// Whether the open file Fd holds exactly Bytes.
+bool Holds(int Fd, const std::string &Bytes) {
+    struct stat Info {};
+    if (fstat(Fd, &Info) != 0 || static_cast<std::size_t>(Info.st_size) != Bytes.size())
+        return false;
+    std::string Read(Bytes.size(), '\0');
+    std::size_t Done = 0;
+    while (Done < Read.size()) {
+        const ssize_t Got = pread(Fd, Read.data() + Done, Read.size() - Done, off_t(Done));
+        if (Got <= 0)
+            return false;
+        Done += static_cast<std::size_t>(Got);
+    }
+    return Read == Bytes;
+}
+
+// After a successful save: removes the half-written copies no save holds, and the complete
+// copies that are no longer the newest content: those this process kept (it has just written
+// the file anew) and those whose bytes the file held before this write (Before, when read).
+void RemoveLeftovers(const TPlace &Place, const std::string *Before) {
+    VisitFreeCopies(Place.Folder, Place.Base, TemporaryMark,
+                    [](int Dir, const char *Name, int) { unlinkat(Dir, Name, 0); });
+    VisitFreeCopies(Place.Folder, Place.Base, SavedMark, [&](int Dir, const char *Name, int Fd) {
+        if (Forget(InFolder(Place.Folder, Name)) || (Before && Holds(Fd, *Before)))
+            unlinkat(Dir, Name, 0);
+    });
 }
 
 // Overwrites Target in place (its inode, owner, group and other names stay); errno or 0.
@@ -156,9 +297,14 @@ int OverwriteInPlace(const std::string &Target, std::string_view Bytes, bool &To
     if (Fd < 0)
         return errno;
     Touched = true;
+    const std::size_t Half = Bytes.size() / 2;
     int Error = 0;
-    if (!WriteAll(Fd, Bytes) || ftruncate(Fd, static_cast<off_t>(Bytes.size())) != 0 ||
-        fsync(Fd) != 0)
+    if (!WriteAll(Fd, Bytes.substr(0, Half)))
+        Error = errno;
+    else if ((Error = Hook("overwrite-half")) != 0)
+        ;
+    else if (!WriteAll(Fd, Bytes.substr(Half)) ||
+             ftruncate(Fd, static_cast<off_t>(Bytes.size())) != 0 || fsync(Fd) != 0)
         Error = errno;
     if (close(Fd) != 0 && Error == 0)
         Error = errno;
@@ -173,7 +319,38 @@ bool IsReadOnly(const std::string &Target, const struct stat &Existing) {
     return geteuid() == 0 && (Existing.st_mode & 0222) == 0;
 }
 
+// The write in place once the copy is complete and closed: the copy is named as complete, the
+// file overwritten; on a failure the old content goes back when it can.
+void WriteInPlace(const std::string &FileName, const TPlace &Place, TTemporaryCopy &Copy,
+                  std::string_view Bytes, const std::string *Old) {
+    if (int Error = Copy.MarkSaved(); Error != 0 || (Error = Hook("copy-saved")) != 0)
+        Fail(FileName, Error);
+    bool Touched = false;
+    const int Error = OverwriteInPlace(Place.Target, Bytes, Touched);
+    if (Error == 0)
+        return;
+    if (!Touched)
+        Fail(FileName, Error);
+    bool Restored = false;
+    if (Old) {
+        bool Again = false;
+        Restored = OverwriteInPlace(Place.Target, *Old, Again) == 0;
+    }
+    if (Restored)
+        Fail(FileName, Error);
+    Copy.Kept = true;
+    Remember(Copy.Path);
+    Fail(FileName, Error,
+         (" Файл мог остаться недописанным; его новое содержимое целиком сохранено в копии " +
+          Copy.Path + ", и Keyfold предложит восстановить файл из неё.")
+             .c_str());
+}
+
 } // namespace
+
+void SetWriteHook(TWriteHook Call) {
+    WriteHook.store(Call);
+}
 
 bool IsReadOnlyFile(const std::string &FileName) {
     const std::string Target = ResolveTarget(FileName);
@@ -184,51 +361,81 @@ bool IsReadOnlyFile(const std::string &FileName) {
 
 void ReplaceFileAtomically(const std::string &FileName, std::string_view Bytes) {
     IgnoreFileSizeSignal();
-    const std::string Target = ResolveTarget(FileName);
-    const std::string Folder = FolderOf(Target);
-    const auto Slash = Target.rfind('/');
-    const std::string Base = Slash == std::string::npos ? Target : Target.substr(Slash + 1);
+    const TPlace Place = PlaceOf(FileName);
 
     struct stat Existing {};
-    const bool Exists = stat(Target.c_str(), &Existing) == 0;
+    const bool Exists = stat(Place.Target.c_str(), &Existing) == 0;
     if (Exists && !S_ISREG(Existing.st_mode))
-        Fail(FileName, "replace", S_ISDIR(Existing.st_mode) ? EISDIR : EINVAL);
-    if (Exists && IsReadOnly(Target, Existing))
-        throw EInOutError("Cannot write file " + FileName + ": the file is read-only");
+        Fail(FileName, S_ISDIR(Existing.st_mode) ? EISDIR : EINVAL);
+    if (Exists && IsReadOnly(Place.Target, Existing))
+        throw EInOutError("Не удалось записать файл " + FileName +
+                          ": файл только для чтения. Файл не изменён.");
 
-    TTemporaryCopy Copy(FileName, Folder, Base);
+    TTemporaryCopy Copy(FileName, Place);
     // The rename keeps the file's identity only for a file of one name that the copy can
     // take over; any other file is overwritten in place once the copy is safely on disk.
     const bool InPlace = Exists && (Existing.st_nlink > 1 || !TakeOwnership(Copy.Fd, Existing));
+    // The content before this write: put back should the overwrite fail, and compared with
+    // complete copies left beside the file.
+    std::string OldBytes;
+    const bool HaveOld = Exists && (InPlace || HasSavedCopies(Place)) &&
+                         ReadWholeFile(Place.Target, OldBytes, std::string::npos - 1);
+    const std::string *Old = HaveOld ? &OldBytes : nullptr;
     int Error = 0;
-    const char *What = "write";
     if (Exists && fchmod(Copy.Fd, Existing.st_mode & 07777) != 0)
-        Error = errno, What = "set permissions of";
-    else if (!WriteAll(Copy.Fd, Bytes))
         Error = errno;
-    else if (fsync(Copy.Fd) != 0)
-        Error = errno, What = "flush";
+    else if (!WriteAll(Copy.Fd, Bytes) || fsync(Copy.Fd) != 0)
+        Error = errno;
     if (const int Closed = Copy.Close(); Closed != 0 && Error == 0)
-        Error = Closed, What = "close";
-    if (Error == 0 && InPlace) {
+        Error = Closed;
+    if (Error == 0)
+        Error = Hook(InPlace ? "copy-written" : "renaming");
+    if (Error != 0)
+        Fail(FileName, Error);
+    if (InPlace) {
         std::string Back;
         if (!ReadWholeFile(Copy.Path, Back, Bytes.size()) || Back != Bytes)
-            Error = EIO, What = "verify the temporary copy of";
-        else if (bool Touched; (Error = OverwriteInPlace(Target, Bytes, Touched)) != 0 && Touched) {
-            Copy.Kept = true; // the file may be half-written: the whole new content is here
-            throw EInOutError("Cannot write file " + FileName + ": " + std::strerror(Error) +
-                              "; its new content is kept in " + Copy.Path);
-        }
-    } else if (Error == 0) {
-        if (rename(Copy.Path.c_str(), Target.c_str()) != 0)
-            Error = errno, What = "replace";
-        else
-            Copy.Kept = true;
+            throw EInOutError("Не удалось записать файл " + FileName +
+                              ": его временная копия прочиталась не такой, какой была записана. "
+                              "Файл не изменён.");
+        WriteInPlace(FileName, Place, Copy, Bytes, Old);
+        if ((Error = Hook("overwritten")) != 0)
+            Fail(FileName, Error);
+    } else {
+        if (rename(Copy.Path.c_str(), Place.Target.c_str()) != 0)
+            Fail(FileName, errno);
+        Copy.Kept = true;
     }
-    if (Error != 0)
-        Fail(FileName, What, Error);
-    FlushFolder(Folder);
-    RemoveStaleCopies(Folder, Base);
+    FlushFolder(Place.Folder);
+    RemoveLeftovers(Place, Old);
+}
+
+std::vector<std::string> SavedCopiesOf(const std::string &FileName) {
+    const TPlace Place = PlaceOf(FileName);
+    std::vector<std::pair<timespec, std::string>> Found;
+    VisitFreeCopies(Place.Folder, Place.Base, SavedMark, [&](int, const char *Name, int Fd) {
+        struct stat Info {};
+        if (fstat(Fd, &Info) == 0)
+            Found.emplace_back(Info.st_mtim, InFolder(Place.Folder, Name));
+    });
+    std::sort(Found.begin(), Found.end(), [](const auto &A, const auto &B) {
+        return A.first.tv_sec != B.first.tv_sec ? A.first.tv_sec > B.first.tv_sec
+                                                : A.first.tv_nsec > B.first.tv_nsec;
+    });
+    std::vector<std::string> Paths;
+    for (auto &Each : Found)
+        Paths.push_back(std::move(Each.second));
+    return Paths;
+}
+
+void RestoreFromCopy(const std::string &FileName, const std::string &CopyPath) {
+    std::string Bytes;
+    if (!ReadWholeFile(CopyPath, Bytes, std::string::npos - 1))
+        throw EInOutError("Не удалось прочитать копию " + CopyPath + ". Файл " + FileName +
+                          " не изменён.");
+    ReplaceFileAtomically(FileName, Bytes);
+    unlink(CopyPath.c_str());
+    Forget(CopyPath);
 }
 
 bool ReadWholeFile(const std::string &FileName, std::string &Bytes, std::size_t Limit) {

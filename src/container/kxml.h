@@ -69,7 +69,8 @@ public:
     // as it is: its Windows-1251 bytes for version 1, UTF-8 for version 2 (SealVersion tells).
     // A version-2 header out of bounds raises EProtectionError; a header cut short EReadError.
     TUnsealResult Unseal(std::string_view Password);
-    // The same; when unsealed, Key receives the key that seals this file again.
+    // The same; when unsealed, Key receives the key that seals this file again. A version-2
+    // key already in Key with the file's salt and cost is used as it is, derived no more.
     TUnsealResult Unseal(std::string_view Password, TSealKey &Key);
     // The same with a kept key (no derivation): WrongPassword when the file is not sealed
     // with that key (another version, or sealed anew with another salt or password).

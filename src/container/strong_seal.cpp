@@ -89,6 +89,10 @@ std::optional<std::string> Open(std::string_view File, const TStrongHeader &Head
     return C;
 }
 
+// A key derived with the header's salt and cost: the file opens with it, no derivation needed.
+bool KeyFits(const TSealKey &Key, const TStrongHeader &Header) {
+    return Key.Version() == 2 && Key.Cost() == Header.Cost && Key.Salt() == Header.Salt;
+}
 } // namespace
 
 std::optional<std::string> UnsealStrong(std::string_view File, std::string_view Password,
@@ -96,6 +100,9 @@ std::optional<std::string> UnsealStrong(std::string_view File, std::string_view 
     const TStrongHeader Header = ReadStrongHeader(File);
     if (File.size() < StrongHeaderSize + StrongTagSize)
         return std::nullopt;
+    if (KeyFits(Key, Header))
+        if (std::optional<std::string> C = Open(File, Header, Key))
+            return C;
     TSealKey Derived = TSealKey::Strong(Password, Header.Cost, Header.Salt);
     std::optional<std::string> C = Open(File, Header, Derived);
     if (C)
@@ -105,8 +112,7 @@ std::optional<std::string> UnsealStrong(std::string_view File, std::string_view 
 
 std::optional<std::string> UnsealStrong(std::string_view File, const TSealKey &Key) {
     const TStrongHeader Header = ReadStrongHeader(File);
-    if (File.size() < StrongHeaderSize + StrongTagSize || Key.Version() != 2 ||
-        !(Header.Cost == Key.Cost()) || Header.Salt != Key.Salt())
+    if (File.size() < StrongHeaderSize + StrongTagSize || !KeyFits(Key, Header))
         return std::nullopt;
     RequireSodium();
     return Open(File, Header, Key);

@@ -41,8 +41,10 @@ bool HasStrongHeaderShape(std::string_view File);
 std::string SealStrong(std::string_view C, const TSealKey &Key);
 
 // C from a version-2 file, deriving the key from Password (UTF-8) with the header's salt and
-// cost; Key receives it. nullopt when the file does not authenticate (a wrong password, or
-// any change to the file). Raises as ReadStrongHeader does.
+// cost; Key receives it. When Key already holds a key of that salt and cost, the file is
+// opened with it first and nothing is derived (a file written again with the same key).
+// nullopt when the file does not authenticate (a wrong password, or any change to the
+// file). Raises as ReadStrongHeader does.
 std::optional<std::string> UnsealStrong(std::string_view File, std::string_view Password,
                                         TSealKey &Key);
 // The same with a kept key, without deriving anything: nullopt also when the header's salt or

@@ -88,13 +88,46 @@ bool BooleanAttribute(const kXMLReader &Reader, std::string_view Name) {
     throw EDocumentError("The directory document ends in the middle of a group");
 }
 
-TDirNode *AppendGroup(TDirectoryModel &Model, TDirNode *Parent, const kXMLReader &Reader) {
-    return Model.Node(Model.AddGroup(Model.IndexOf(Parent), Value(Reader, "Name")));
+// What the tree read so far holds in memory, against what a document may cost: 4 times its
+// text. A record of our own files costs about 3 times its line (a node, its record, its
+// texts), so only a file of bare tags (millions of empty records in a few hundred bytes of
+// compressed text) reaches the bound; it is refused before it takes gigabytes.
+class TReadBudget {
+public:
+    explicit TReadBudget(std::size_t TextSize) : FLeft(4 * TextSize + Slack) {}
+    void Charge(const TDirNode &Node) {
+        std::size_t Cost = NodeCost + TextCost(Node.Text);
+        if (const TPasswordRecord *R = Node.Record.get())
+            Cost += RecordCost + TextCost(R->Link) + TextCost(R->Login) + TextCost(R->Password) +
+                    TextCost(R->Comment); // the title is the node's text
+        if (Cost > FLeft)
+            throw ETooLargeError();
+        FLeft -= Cost;
+    }
+
+private:
+    // Each allocation's bookkeeping and rounding, and a node's place in its parent's list.
+    static constexpr std::size_t Overhead = 16;
+    static constexpr std::size_t NodeCost = sizeof(TDirNode) + Overhead + sizeof(void *);
+    static constexpr std::size_t RecordCost = sizeof(TPasswordRecord) + Overhead;
+    static constexpr std::size_t Slack = 64 << 10; // a tiny document's own few nodes
+    static std::size_t TextCost(const QString &Text) {
+        return Text.isEmpty() ? 0 : 2 * std::size_t(Text.size()) + 2 * Overhead;
+    }
+    std::size_t FLeft;
+};
+
+TDirNode *AppendGroup(TDirectoryModel &Model, TDirNode *Parent, const kXMLReader &Reader,
+                      TReadBudget &Budget) {
+    TDirNode *Group = Model.Node(Model.AddGroup(Model.IndexOf(Parent), Value(Reader, "Name")));
+    Budget.Charge(*Group);
+    return Group;
 }
 
 // A record from the current element: the first attribute of each field's name, a missing
 // one empty, others ignored (one pass over the attributes).
-void AppendRecord(TDirectoryModel &Model, TDirNode *Parent, const kXMLReader &Reader) {
+void AppendRecord(TDirectoryModel &Model, TDirNode *Parent, const kXMLReader &Reader,
+                  TReadBudget &Budget) {
     auto Record = std::make_unique<TPasswordRecord>();
     QString *Fields[] = {&Record->Title, &Record->Link, &Record->Login, &Record->Password,
                          &Record->Comment};
@@ -109,7 +142,52 @@ void AppendRecord(TDirectoryModel &Model, TDirNode *Parent, const kXMLReader &Re
                 Seen |= 1u << I;
                 break;
             }
-    Model.AddRecord(Model.IndexOf(Parent), std::move(Record));
+    Budget.Charge(*Model.Node(Model.AddRecord(Model.IndexOf(Parent), std::move(Record))));
+}
+
+void ReadChildren(kXMLReader &Reader, TDirectoryModel &Model, const QModelIndex &Parent,
+                  IProgress *Progress, TReadBudget &Budget);
+
+// Names of the groups that keep what a document holds outside its groups.
+const QString OutsideGroups = QStringLiteral("Записи вне групп");
+const QString AfterTheEnd = QStringLiteral("Найдено после конца каталога");
+
+// Reads the elements at the top of a document, from the current one: groups with their
+// subtrees, records into a group named for them, anything else passed over. Inside the root
+// the groups stand at the top, and the text ends at the root's end tag (a text that ends
+// first raises EDocumentError); after the root, everything goes into one group named for it,
+// up to the end of the text.
+void ReadTopLevel(kXMLReader &Reader, TDirectoryModel &Model, bool InRoot, IProgress *Progress,
+                  TReadBudget &Budget) {
+    TDirNode *Strays = nullptr;
+    const auto StrayGroup = [&] {
+        if (!Strays) {
+            const QModelIndex Group = Model.AddGroup({}, InRoot ? OutsideGroups : AfterTheEnd);
+            Model.SetExpanded(Group, true);
+            Strays = Model.Node(Group);
+            Budget.Charge(*Strays);
+        }
+        return Strays;
+    };
+    for (;;) {
+        const std::string &Name = Reader.ElementName();
+        if (Name == GroupName) {
+            TDirNode *Group = AppendGroup(Model, InRoot ? nullptr : StrayGroup(), Reader, Budget);
+            const bool Expanded = BooleanAttribute(Reader, "Expanded");
+            const QModelIndex Index = Model.IndexOf(Group);
+            ReadChildren(Reader, Model, Index, Progress, Budget);
+            Model.SetExpanded(Index, Expanded);
+        } else if (Name == RecordName) {
+            AppendRecord(Model, StrayGroup(), Reader, Budget);
+        } else if (Name.empty()) {
+            if (InRoot)
+                Truncated();
+            return;
+        } else if (Name == RootEnd && InRoot) {
+            return;
+        }
+        Reader.ReadElement();
+    }
 }
 
 } // namespace
@@ -239,6 +317,13 @@ std::optional<TWindowGeometry> ReadWindowGeometry(kXMLReader &Reader) {
 
 void ReadGroupChildren(kXMLReader &Reader, TDirectoryModel &Model, const QModelIndex &Parent,
                        IProgress *Progress) {
+    TReadBudget Budget(Reader.Size());
+    ReadChildren(Reader, Model, Parent, Progress, Budget);
+}
+
+namespace {
+void ReadChildren(kXMLReader &Reader, TDirectoryModel &Model, const QModelIndex &Parent,
+                  IProgress *Progress, TReadBudget &Budget) {
     // Groups opened inside Parent and not yet closed, each with its held expanded state; a
     // nested group's end tag resumes its parent here instead of a return up the stack.
     struct TOpenGroup {
@@ -263,18 +348,19 @@ void ReadGroupChildren(kXMLReader &Reader, TDirectoryModel &Model, const QModelI
             Model.SetExpanded(Model.IndexOf(Done.Node), Done.Expanded);
             Current = Done.Node->Parent;
         } else if (Name == GroupName) {
-            TDirNode *Group = AppendGroup(Model, Current, Reader);
+            TDirNode *Group = AppendGroup(Model, Current, Reader, Budget);
             Open.push_back({Group, BooleanAttribute(Reader, "Expanded")});
             Current = Group;
             if (Progress)
                 Progress->SetPosition(Reader.Position());
             Reader.ReadElement();
         } else {
-            AppendRecord(Model, Current, Reader);
+            AppendRecord(Model, Current, Reader, Budget);
             Reader.ReadElement();
         }
     }
 }
+} // namespace
 
 std::optional<TWindowGeometry> ReadDirectory(kXMLReader &Reader, TDirectoryModel &Model,
                                              IProgress *Progress) {
@@ -284,36 +370,16 @@ std::optional<TWindowGeometry> ReadDirectory(kXMLReader &Reader, TDirectoryModel
         if (Reader.ElementName().empty())
             throw EDocumentError("The file holds no directory document");
     const std::optional<TWindowGeometry> Geometry = ReadWindowGeometry(Reader);
-    for (;;) {
-        const std::string &Name = Reader.ElementName();
-        if (Name == GroupName)
-            break;
-        if (Name == RootEnd) {
-            if (Progress)
-                Progress->End();
-            return Geometry;
-        }
-        if (Name.empty())
-            Truncated();
-        Reader.ReadElement();
-    }
+    TReadBudget Budget(Reader.Size());
     Model.BeginBulkLoad();
     struct TBulkEnd {
         TDirectoryModel &Model;
         ~TBulkEnd() { Model.EndBulkLoad(); }
     } BulkEnd{Model};
-    for (;;) {
-        // Whatever element follows a top-level group's end tag is the next top-level group.
-        const QModelIndex Group = Model.AddGroup({}, Value(Reader, "Name"));
-        const bool Expanded = BooleanAttribute(Reader, "Expanded");
-        ReadGroupChildren(Reader, Model, Group, Progress);
-        Model.SetExpanded(Group, Expanded);
-        const std::string &Next = Reader.ReadElement();
-        if (Next == RootEnd)
-            break;
-        if (Next.empty())
-            Truncated();
-    }
+    ReadTopLevel(Reader, Model, true, Progress, Budget);
+    // Whatever follows the root's end (a second root, groups, records) is kept together.
+    Reader.ReadElement();
+    ReadTopLevel(Reader, Model, false, Progress, Budget);
     if (Progress)
         Progress->End();
     return Geometry;

@@ -86,8 +86,12 @@ std::optional<TWindowGeometry> ReadWindowGeometry(kXMLReader &Reader);
 void ReadGroupChildren(kXMLReader &Reader, TDirectoryModel &Model, const QModelIndex &Parent,
                        IProgress *Progress = nullptr);
 // Reads a whole document (reader positioned at the start of the plain UTF-8 text) into the
-// empty Model; returns the stored geometry when the document has a Form element. Raises
-// EConvertError for a bad number or boolean and EDocumentError for a text without the root
-// or one that ends before the root's end tag; the nodes read so far stay in Model.
+// empty Model; returns the stored geometry when the document has a Form element. Records
+// outside any group are read into a group "Записи вне групп", and whatever follows the root's
+// end into a group "Найдено после конца каталога"; other elements outside the groups carry
+// nothing and are passed over. Raises EConvertError for a bad number or boolean,
+// EDocumentError for a text without the root or one that ends before the root's end tag, and
+// ETooLargeError when the tree would take more than 4 times the text in memory; the nodes
+// read so far stay in Model.
 std::optional<TWindowGeometry> ReadDirectory(kXMLReader &Reader, TDirectoryModel &Model,
                                              IProgress *Progress = nullptr);

@@ -1,8 +1,13 @@
 #include "directory/directory_file.h"
+#include "container/file_io.h"
 #include "container/strong_seal.h"
 #include "directory/document_encoding.h"
+#include "directory/file_guard.h"
 #include "directory/secret_text.h"
+#include "directory/write_lock.h"
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <new>
 
 namespace {
@@ -52,8 +57,10 @@ TLoadResult Load(const QString &FileName, TDirectoryModel &Model, IProgress *Pro
 } // namespace
 
 TLoadResult LoadDirectory(const QString &FileName, const QString &Password, TDirectoryModel &Model,
-                          IProgress *Progress) {
+                          IProgress *Progress, const TSealKey *Known) {
     return Load(FileName, Model, Progress, [&](kXMLReader &Reader, TLoadResult &Result) {
+        if (Known)
+            Result.Key = *Known;
         return Reader.Unseal(PasswordBytes(Password, Reader.SealVersion() == 2 ? 2 : 1),
                              Result.Key);
     });
@@ -99,6 +106,16 @@ TSealKey FileKey(const QString &Password, const TSealInfo &Info) {
 double KdfWorkFactor(const TKdfCost &Cost) {
     return double(Cost.MemLimit) * Cost.OpsLimit /
            (double(DefaultKdfCost.MemLimit) * DefaultKdfCost.OpsLimit);
+}
+
+bool NeedsNewKey(const QString &FileName, const TSealKey &Key) {
+    try {
+        const TSealInfo Info = ReadSealInfo(FileName);
+        return Info.Version == 2 &&
+               (Key.Version() != 2 || !(Key.Cost() == Info.Cost) || Key.Salt() != Info.Salt);
+    } catch (const EKeyfoldError &) {
+        return false; // refused by the load itself, at once
+    }
 }
 
 std::optional<TWindowGeometry> ReadDocumentBytes(std::string Document, TDirectoryModel &Model,
@@ -173,4 +190,49 @@ TSealKey NewSealKey(const QString &Password, int Format) {
     TSealKey Key = Format == 2 ? TSealKey::Strong(Bytes) : TSealKey::Compatible(Bytes);
     WipeBytes(Bytes);
     return Key;
+}
+
+std::optional<TRestorableCopy> FindRestorableCopy(const QString &FileName,
+                                                  const QString &Password) {
+    for (const std::string &Path : SavedCopiesOf(LocalPath(FileName))) {
+        const QString Copy = QFile::decodeName(Path.c_str());
+        TDirectoryModel Scratch;
+        try {
+            if (LoadDirectory(Copy, Password, Scratch).Outcome != TLoadOutcome::Loaded)
+                continue;
+        } catch (const EKeyfoldError &) {
+            continue;
+        }
+        return TRestorableCopy{Copy, QFileInfo(Copy).lastModified()};
+    }
+    return std::nullopt;
+}
+
+void RestoreFromCopy(const QString &FileName, const QString &CopyPath) {
+    TFileLock Lock(FileName);
+    LockForWrite(Lock, FileName);
+    RestoreFromCopy(LocalPath(FileName), LocalPath(CopyPath));
+}
+
+namespace {
+QString CopyDescription(const QString &FileName, const TRestorableCopy &Copy) {
+    return QStringLiteral("Файл %1 не открывается: похоже, его запись не завершилась. Рядом с "
+                          "ним лежит полная копия его нового содержимого, %2, записанная %3, "
+                          "и она открывается этим паролем.")
+        .arg(FileName, Copy.Path,
+             QLocale(QLocale::Russian).toString(Copy.Saved, "d MMMM yyyy, HH:mm:ss"));
+}
+} // namespace
+
+QString RestoreQuestion(const QString &FileName, const TRestorableCopy &Copy) {
+    return CopyDescription(FileName, Copy) +
+           QStringLiteral("\n\nДа — восстановить файл из этой копии и открыть его.\nНет — не "
+                          "трогать ни файл, ни копию.");
+}
+
+QString RestoreNote(const QString &FileName, const TRestorableCopy &Copy) {
+    return CopyDescription(FileName, Copy) +
+           QStringLiteral("\nЧтобы восстановить файл, откройте его в окне Keyfold или "
+                          "выполните: cp -- '%1' '%2'")
+               .arg(Copy.Path, FileName);
 }

@@ -3,6 +3,7 @@
 // program turns into messages are returned; damage raises the container's exceptions.
 #include "directory/directory_document.h"
 #include "directory/save_cache.h"
+#include <QDateTime>
 #include <QString>
 
 enum class TLoadOutcome {
@@ -26,8 +27,10 @@ struct TLoadResult {
 // MaxTextLength, or memory running out on the way, raises ETooLargeError. Besides the
 // model, the load holds at most about 4 times the text at once.
 
+// Known: a key the file may have been sealed with (the one read before); a version-2 file of
+// its salt and cost opens with it without a new derivation.
 TLoadResult LoadDirectory(const QString &FileName, const QString &Password, TDirectoryModel &Model,
-                          IProgress *Progress = nullptr);
+                          IProgress *Progress = nullptr, const TSealKey *Known = nullptr);
 // The same with a key made beforehand (FileKey below, or the open file's own key): no
 // derivation happens here. A file not sealed with Key is a wrong password.
 TLoadResult LoadDirectory(const QString &FileName, const TSealKey &Key, TDirectoryModel &Model,
@@ -48,6 +51,9 @@ TSealInfo ReadSealInfo(const QString &FileName);
 TSealKey FileKey(const QString &Password, const TSealInfo &Info);
 // The work of deriving a key at Cost against that of new keys (memory times passes).
 double KdfWorkFactor(const TKdfCost &Cost);
+// Whether opening FileName with Password would derive a key anew rather than use Key: a
+// version-2 file whose salt or cost differ from Key's (the password was changed).
+bool NeedsNewKey(const QString &FileName, const TSealKey &Key);
 
 // Model and geometry -> document -> to Windows-1251 -> compress -> seal -> atomic save.
 // Raises EInOutError when the file cannot be written (the old file is then untouched).
@@ -84,3 +90,19 @@ std::string PasswordBytes(const QString &Password, int Format);
 // The key of a new file, or of a new password, in Format 1 or 2. Version 2 derives it with a
 // fresh salt at the default cost (about half a second); EProtectionError when it cannot.
 TSealKey NewSealKey(const QString &Password, int Format);
+
+// A complete copy of a file's newest content that a write in place left beside it when it
+// could not finish (file_io.h), and that opens with the password: what the window offers and
+// keyfold-cli names when the file itself does not open.
+struct TRestorableCopy {
+    QString Path;
+    QDateTime Saved; // when the copy was written
+};
+// The newest such copy of FileName that opens with Password, if any.
+std::optional<TRestorableCopy> FindRestorableCopy(const QString &FileName, const QString &Password);
+// Under the file's lock, puts the copy's content in place of FileName and removes the copy.
+// Raises EFileBusy when the lock stays busy, EInOutError when the write fails.
+void RestoreFromCopy(const QString &FileName, const QString &CopyPath);
+// The question (window) or the note (keyfold-cli, which names the command that restores).
+QString RestoreQuestion(const QString &FileName, const TRestorableCopy &Copy);
+QString RestoreNote(const QString &FileName, const TRestorableCopy &Copy);

@@ -92,6 +92,41 @@ QModelIndex TDirectoryModel::AddRecord(const QModelIndex &Parent,
     return Append(Into, std::move(Leaf));
 }
 
+namespace {
+int SubtreeSize(const TDirNode &Node) {
+    int Count = 1;
+    VisitSubtree(Node, [&Count](const TDirNode &) { ++Count; });
+    return Count;
+}
+} // namespace
+
+QModelIndex TDirectoryModel::AdoptSubtree(const QModelIndex &Parent,
+                                          std::unique_ptr<TDirNode> Subtree) {
+    TDirNode *Into = Parent.isValid() ? Node(Parent) : FRoot.get();
+    if (!Into || Into->IsRecord() || !Subtree || (Into == FRoot.get() && Subtree->IsRecord()))
+        return {};
+    const int Count = SubtreeSize(*Subtree);
+    const QModelIndex Added = Append(Into, std::move(Subtree));
+    FNodeCount += Count - 1; // Append counted the subtree's own node
+    return Added;
+}
+
+std::unique_ptr<TDirNode> TDirectoryModel::TakeSubtree(const QModelIndex &Index) {
+    TDirNode *N = Node(Index);
+    if (!N)
+        return nullptr;
+    TDirNode *Parent = N->Parent;
+    const int Row = N->Row;
+    beginRemoveRows(IndexOf(Parent), Row, Row);
+    std::unique_ptr<TDirNode> Taken = std::move(Parent->Children[Row]);
+    Parent->Children.erase(Parent->Children.begin() + Row);
+    Renumber(Parent, Row);
+    FNodeCount -= SubtreeSize(*Taken);
+    Taken->Parent = nullptr;
+    endRemoveRows();
+    return Taken;
+}
+
 bool TDirectoryModel::IsRecord(const QModelIndex &Index) const {
     const TDirNode *N = Node(Index);
     return N && N->IsRecord();

@@ -82,6 +82,14 @@ public:
     // The node's depth, 1 for a top-level node (0 for the root), counted to Limit + 1 at most.
     int Depth(const QModelIndex &Index, int Limit = MaxShownDepth) const;
 
+    // Appends a whole subtree built outside the model (an import) as the last child of the
+    // group Parent, or at the top level when Parent is invalid, in one insertion. The
+    // subtree's own Parent and Row links must be set; its nodes are counted. Invalid index
+    // (nothing added) when Parent is a record, or a record would stand at the top level.
+    QModelIndex AdoptSubtree(const QModelIndex &Parent, std::unique_ptr<TDirNode> Subtree);
+    // Removes a node with its whole subtree in one removal and hands the subtree back.
+    std::unique_ptr<TDirNode> TakeSubtree(const QModelIndex &Index);
+
     // Removes a record node, releasing its record. Does nothing to a group.
     void DeleteRecord(const QModelIndex &Index);
     // Removes a group without children; false (nothing changed) when it has any.

@@ -190,43 +190,48 @@ private:
     bool FIndexed = false;
 };
 
+std::string TSaveCache::BuildText(const TDirectoryModel &Model, const TWindowGeometry &Geometry,
+                                  IProgress *Progress, TCompressRun *Run) {
+    if (FCompress.LastText().size() != FTextLength)
+        FNodes.clear(); // the lines would point into another text
+    kXMLWriter Writer;
+    Writer.Create("windows-1251");
+    WriteDocumentStart(Writer, Geometry);
+    const std::string &Last = FCompress.LastText();
+    Writer.Text.reserve(Last.empty() ? DocumentSizeHint(Model, TDocumentEncoding::Windows1251)
+                                     : Last.size() + 4096);
+    if (Progress)
+        Progress->Begin(Model.NodeCount());
+    TBuilder Builder(FNodes, static_cast<std::size_t>(Model.NodeCount()), Last, Writer);
+    VisitSubtree(
+        Model.Root(),
+        [&](const TDirNode &Node) {
+            Builder.Enter(Node);
+            if (Run && Writer.Text.size() >= Run->NextFeed())
+                Run->Feed(Writer.Text);
+            if (Progress)
+                Progress->Step();
+        },
+        [&](const TDirNode &Node) { Builder.Leave(Node); });
+    Builder.Flush();
+    if (Progress)
+        Progress->End();
+    WriteDocumentEnd(Writer);
+    if (Writer.Text.capacity() > Writer.Text.size() + Writer.Text.size() / 8)
+        Writer.Text.shrink_to_fit(); // kept until the next save: no room to spare
+    Builder.Settle();
+    FReused = Builder.Reused;
+    return std::move(Writer.Text);
+}
+
 std::string TSaveCache::CompressedDocument(const TDirectoryModel &Model,
                                            const TWindowGeometry &Geometry, IProgress *Progress) {
+    Settle();
     try {
-        if (FCompress.LastText().size() != FTextLength)
-            FNodes.clear(); // the lines would point into another text
-        kXMLWriter Writer;
-        Writer.Create("windows-1251");
-        WriteDocumentStart(Writer, Geometry);
-        const std::string &Last = FCompress.LastText();
-        Writer.Text.reserve(Last.empty() ? DocumentSizeHint(Model, TDocumentEncoding::Windows1251)
-                                         : Last.size() + 4096);
-        if (Progress)
-            Progress->Begin(Model.NodeCount());
-        TBuilder Builder(FNodes, static_cast<std::size_t>(Model.NodeCount()), FCompress.LastText(),
-                         Writer);
         // The chunks of the text are compressed on other cores while the rest is written.
         TCompressRun Run(FCompress);
-        VisitSubtree(
-            Model.Root(),
-            [&](const TDirNode &Node) {
-                Builder.Enter(Node);
-                if (Writer.Text.size() >= Run.NextFeed())
-                    Run.Feed(Writer.Text);
-                if (Progress)
-                    Progress->Step();
-            },
-            [&](const TDirNode &Node) { Builder.Leave(Node); });
-        Builder.Flush();
-        if (Progress)
-            Progress->End();
-        WriteDocumentEnd(Writer);
-        if (Writer.Text.capacity() > Writer.Text.size() + Writer.Text.size() / 8)
-            Writer.Text.shrink_to_fit(); // kept until the next save: no room to spare
-        std::string Compressed = Run.Finish(std::move(Writer.Text));
-        Builder.Settle();
+        std::string Compressed = Run.Finish(BuildText(Model, Geometry, Progress, &Run));
         FTextLength = FCompress.LastText().size();
-        FReused = Builder.Reused;
         return Compressed;
     } catch (...) {
         Clear();
@@ -234,7 +239,32 @@ std::string TSaveCache::CompressedDocument(const TDirectoryModel &Model,
     }
 }
 
+void TSaveCache::Seed(const TDirectoryModel &Model, const TWindowGeometry &Geometry) {
+    Clear();
+    try {
+        std::string Text = BuildText(Model, Geometry, nullptr, nullptr);
+        FTextLength = Text.size();
+        FSeeding = std::async(std::launch::async, [this, Text = std::move(Text)]() mutable {
+            try {
+                FCompress.Compress(std::move(Text));
+            } catch (...) {
+                FCompress.Clear(); // the lines are dropped at the next use
+            }
+        });
+    } catch (...) {
+        // A text the save would refuse (too large, out of memory): the first save builds
+        // everything and says so.
+        Clear();
+    }
+}
+
+void TSaveCache::Settle() const {
+    if (FSeeding.valid())
+        FSeeding.wait();
+}
+
 void TSaveCache::Clear() {
+    Settle();
     FCompress.Clear();
     std::vector<TNodeLines>().swap(FNodes);
     FTextLength = 0;

@@ -9,7 +9,10 @@
 // valid zlib stream. It holds the directory's plain text (never the master password): clear
 // it whenever the file closes.
 #include "directory/directory_document.h"
+#include <future>
 #include <vector>
+
+class TCompressRun;
 
 class TSaveCache {
 public:
@@ -18,14 +21,32 @@ public:
     // cleared.
     std::string CompressedDocument(const TDirectoryModel &Model, const TWindowGeometry &Geometry,
                                    IProgress *Progress = nullptr);
+    // After a load: every node's lines built as a save builds them, and their text deflated
+    // on other threads meanwhile, so that the first save of the file costs what a later one
+    // does. The next use of the cache waits for that deflating to end. A directory whose text
+    // cannot be built leaves the cache empty (the save then says why).
+    void Seed(const TDirectoryModel &Model, const TWindowGeometry &Geometry);
+    // Waits for what Seed left running.
+    void Settle() const;
+    // The document text (Windows-1251) of the last save or seed; empty when there is none.
+    const std::string &LastText() const {
+        Settle();
+        return FCompress.LastText();
+    }
     void Clear();
     // Whether it holds nothing of a save (no plain text at all).
-    bool Empty() const { return FNodes.empty() && FCompress.LastText().empty(); }
+    bool Empty() const {
+        Settle();
+        return FNodes.empty() && FCompress.LastText().empty();
+    }
 
     // Of the last save: how many nodes had their lines copied from the save before, and how
     // many chunks were deflated.
     std::size_t LastReusedNodes() const { return FReused; }
-    std::size_t LastDeflatedChunks() const { return FCompress.LastDeflatedCount(); }
+    std::size_t LastDeflatedChunks() const {
+        Settle();
+        return FCompress.LastDeflatedCount();
+    }
 
 private:
     // One node's lines in the last text and what they were built from.
@@ -39,10 +60,16 @@ private:
         bool Expanded = false;
     };
     class TBuilder;
+    // The document text of Model and Geometry through the lines of the last save, each chunk
+    // fed to Run (when there is one) as soon as it is written; the lines now point into it.
+    std::string BuildText(const TDirectoryModel &Model, const TWindowGeometry &Geometry,
+                          IProgress *Progress, TCompressRun *Run);
 
     // Chunks of about 40 KiB: an edit deflates little again, at a cost in size far below 1 %.
     TCompressCache FCompress{TChunkingRule{16 * 1024, 63, 128 * 1024}};
     std::vector<TNodeLines> FNodes; // in the order of the last text
     std::size_t FTextLength = 0;    // of the text FNodes point into
     std::size_t FReused = 0;
+    // The deflating Seed started; the last member, so it ends before the rest goes.
+    std::future<void> FSeeding;
 };

@@ -27,16 +27,12 @@ const TCommandEntry Commands[] = {
     {TCommandId::aGroupAdd, "tree", "Добавить группу", "Добавить группу", "", 14, false},
     {TCommandId::aGroupDelete, "tree", "Удалить группу", "Удалить группу", "", 16, false},
     {TCommandId::aGroupRootAdd, "tree", "Добавить группу в корень", "Добавить группу в корень", "", 14, false},
-    {TCommandId::aInfoEnable, "info", "aInfoEnable", nullptr, "", -1, true},
-    {TCommandId::aInfoDisable, "info", "aInfoDisable", nullptr, "", -1, true},
     {TCommandId::aMaximize, "file", "Развернуть", nullptr, "", 19, true},
-    {TCommandId::aInfoUpdate, "info", "aInfoUpdate", nullptr, "", -1, true},
     {TCommandId::aChangePassword, "file", "Сменить пароль файла", "Сменить пароль файла", "Ctrl+P", 10, false},
     {TCommandId::aOpenLink, "info", "aOpenLink", "Открыть ссылку в браузере", "", 13, true},
     {TCommandId::aLoginCopy, "info", "Скопировать логин в буфер обмена", "Скопировать логин в буфер обмена", "", 0, true},
     {TCommandId::aPasswordCopy, "info", "Скопировать пароль в буфер обмена", "Скопировать пароль в буфер обмена", "", 0, true},
     {TCommandId::aPasswordGenerate, "info", "aPasswordGenerate", "Сгенерировать новый пароль", "Ctrl+G", 2, true},
-    {TCommandId::aLoad, "file", "aLoad", nullptr, "", -1, true},
     {TCommandId::aMinimize, "file", "Свернуть в трей", "Свернуть в трей", "", 20, true},
     {TCommandId::aGroupEdit, "tree", "Переименовать группу", "Переименовать группу", "", 21, false},
     {TCommandId::aRecordEdit, "tree", "Редактировать запись", "Редактировать запись", "", 21, false},
@@ -44,6 +40,8 @@ const TCommandEntry Commands[] = {
     {TCommandId::aRecordEditCancel, "tree", "Отмена изменений", "Отмена изменений", "", 23, false},
     {TCommandId::aSettings, "file", "Настройки", "Настройки", "", 8, true},
     {TCommandId::aPasswordCheck, "file", "Проверка паролей", "Проверка паролей: слабые и повторяющиеся", "", 15, false},
+    {TCommandId::aImport, "file", "Импорт…", "Импортировать пароли из KeePassXC, браузера, CSV или другого файла Keyfold", "", 18, true},
+    {TCommandId::aExport, "file", "Экспорт…", "Выгрузить все пароли в файл для другой программы", "", 17, false},
 };
 // clang-format on
 
@@ -99,9 +97,9 @@ void CreateCommands(TCommandList &alMain, const TImageList &ilMain) {
 void FillMainToolBar(QToolBar *tbMain, const TCommandList &alMain) {
     AddButtons(tbMain, alMain,
                {TCommandId::aExit, std::nullopt, TCommandId::aNew, TCommandId::aOpen,
-                TCommandId::aClose, std::nullopt, TCommandId::aChangePassword,
-                TCommandId::aPasswordCheck, TCommandId::aAbout, TCommandId::aMinimize,
-                TCommandId::aSettings});
+                TCommandId::aClose, std::nullopt, TCommandId::aImport, TCommandId::aExport,
+                std::nullopt, TCommandId::aChangePassword, TCommandId::aPasswordCheck,
+                TCommandId::aAbout, TCommandId::aMinimize, TCommandId::aSettings});
 }
 
 void FillGroupToolBar(QToolBar *tbGroup, const TCommandList &alMain) {

@@ -6,11 +6,13 @@
 #include <QMenu>
 #include <QToolBar>
 
-// Adds the 27 commands to alMain in their fixed order, without handlers (the last one,
-// aSettings, opens the options dialog).
+// Adds the commands to alMain in their fixed order, without handlers (after the first 26:
+// aSettings opens the options dialog, aPasswordCheck the password check, aImport and aExport
+// exchange files with other programs).
 void CreateCommands(TCommandList &alMain, const TImageList &ilMain);
 
-// tbMain: Exit | New, Open, Close | Change password, About, Minimize, Settings.
+// tbMain: Exit | New, Open, Close | Import, Export | Change password, Password check, About,
+// Minimize, Settings.
 void FillMainToolBar(QToolBar *tbMain, const TCommandList &alMain);
 // tbGroup: label "   Группы ", root add, add, rename, delete.
 void FillGroupToolBar(QToolBar *tbGroup, const TCommandList &alMain);

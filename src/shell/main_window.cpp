@@ -1,6 +1,8 @@
 #include "shell/main_window.h"
 #include "directory/node_path.h"
 #include "directory/widgets/masked_edit.h"
+#include "editing/widgets/exchange_commands.h"
+#include "editing/widgets/exchange_dialogs_qt.h"
 #include "editing/widgets/gen_pas.h"
 #include "editing/widgets/password_check_dlg.h"
 #include "editing/widgets/record_edit_keys.h"
@@ -17,6 +19,7 @@
 #include "shell/idle_lock.h"
 #include "shell/kfiles.h"
 #include "shell/link_policy.h"
+#include "shell/screen_fit.h"
 #include "shell/service.h"
 #include "shell/settings.h"
 #include "shell/settings_dlg.h"
@@ -170,10 +173,15 @@ void TfrmKeyfold::WireEditing() {
     FRecordPanel = new TRecordPanel(
         alMain, pnlInfo, tvMain, FModel, {tbMain, tbGroup},
         [this](const QString &Link) { OpenRecordLink(Link, FDialogs, OpenOnDesktop); });
+    FTreeCommands->SetRecordPanel(FRecordPanel);
     FRecordPanel->tbbShowPassword->setIcon(ilMain.Icon(12));
     connect(FRecordPanel, &TRecordPanel::StatusText, pnlStatus, &QLabel::setText);
     new TTreeKeys(alMain, tvMain, FModel);
     new TRecordEditKeys(alMain, *FRecordPanel, tvMain);
+    FExchangeDialogs = std::make_unique<TQtExchangeDialogs>();
+    FExchange = new TExchangeCommands(alMain, tvMain, FModel, *FSession, FDialogs,
+                                      *FExchangeDialogs, [this] { return WindowGeometry(); });
+    connect(FExchange, &TExchangeCommands::StatusText, pnlStatus, &QLabel::setText);
     alMain[TCommandId::aPasswordGenerate]->OnExecute = [this] {
         if (const std::optional<QString> Picked = RunPasswordGenerator(this))
             FRecordPanel->lePassword->setText(*Picked);
@@ -204,7 +212,7 @@ void TfrmKeyfold::WireSafety() {
 
 void TfrmKeyfold::FormCreate() {
     FStartPending = true;
-    alMain.Execute(TCommandId::aInfoDisable);
+    FRecordPanel->DisableInfo();
     FInTray = false;
     ApplyOptions(ReadOptions());
 }
@@ -320,15 +328,19 @@ TWindowGeometry TfrmKeyfold::WindowGeometry() const {
 }
 
 void TfrmKeyfold::ApplyWindowGeometry(const TWindowGeometry &Geometry) {
-    const QRect Wanted(Geometry.Left, Geometry.Top, qMax(Geometry.Width, minimumWidth()),
-                       qMax(Geometry.Height, minimumHeight()));
-    // A position from another desktop that no screen shows would lose the window.
-    bool OnScreen = false;
+    // A geometry from another desktop, or from a hostile file, never puts the window off every
+    // screen or makes it larger than its screen.
+    QList<QRect> Screens;
     for (const QScreen *Screen : QGuiApplication::screens())
-        OnScreen = OnScreen || Screen->availableGeometry().intersects(Wanted);
-    if (OnScreen)
-        move(Wanted.topLeft());
-    resize(Wanted.size());
+        Screens << Screen->availableGeometry();
+    // The frame (known once shown) fits too: the size given to resize is within it.
+    const QSize Frame = frameGeometry().size() - geometry().size();
+    const QRect Fitted =
+        FitToScreens(Geometry.Left, Geometry.Top, qint64(Geometry.Width) + Frame.width(),
+                     qint64(Geometry.Height) + Frame.height(), Screens,
+                     screen()->availableGeometry(), pos(), minimumSize() + Frame);
+    move(Fitted.topLeft());
+    resize(Fitted.size() - Frame);
     layout()->activate();
     const int Total = Splitter1->height() - Splitter1->handleWidth();
     const int Tree = qBound(tvMain->minimumHeight(), Geometry.TreeHeight,
@@ -338,6 +350,7 @@ void TfrmKeyfold::ApplyWindowGeometry(const TWindowGeometry &Geometry) {
 
 void TfrmKeyfold::SetDirectoryEnabled(bool Enabled) {
     tvMain->setEnabled(Enabled);
+    alMain[TCommandId::aExport]->setEnabled(Enabled);
 }
 
 void TfrmKeyfold::DirectoryLoaded() {

@@ -16,7 +16,9 @@
 #include <QWidget>
 #include <memory>
 
+class IExchangeDialogs;
 class TApplicationEvents;
+class TExchangeCommands;
 class TIdleLock;
 class TSecretClipboard;
 class TRecordPanel;
@@ -57,6 +59,7 @@ public:
     TTray &Tray() { return *FTray; }
     TSecretClipboard &Clipboard() { return *FClipboard; }
     TIdleLock &IdleLock() { return *FIdleLock; }
+    TExchangeCommands &Exchange() { return *FExchange; }
     QString StatusText() const;
 
     // The user's options in force (read at start and after the dialog's OK).
@@ -123,6 +126,8 @@ private:
     TTreeSearch *FSearch = nullptr;         // lives with tvMain
     TSecretClipboard *FClipboard = nullptr;
     TIdleLock *FIdleLock = nullptr;
+    std::unique_ptr<IExchangeDialogs> FExchangeDialogs;
+    TExchangeCommands *FExchange = nullptr; // lives with tvMain
     TOptions FOptions;
     bool FDirectoryReadOnly = false;
 

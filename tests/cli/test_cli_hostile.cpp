@@ -173,6 +173,21 @@ TEST(CliHostile, APasswordLineIsAtMost4096Bytes) {
     }
 }
 
+// A file of bare tags: 700,000 empty records in 2 MiB of text, which would take 170 MB as a
+// tree, is refused within the bound of 4 times its text.
+TEST(CliHostile, MillionsOfBareRecordsAreRefused) {
+    QTemporaryDir Dir;
+    const QString Path = Dir.filePath(QStringLiteral("bare.psw"));
+    std::string Bare;
+    for (int I = 0; I < 700000; ++I)
+        Bare += "<a>";
+    WriteDocument(Path, "<Keyfold><PasswordGroup Name=\"g\" Expanded=\"0\">" + Bare +
+                            "</PasswordGroup></Keyfold>");
+    const TCliRun Run = RunLimited(QStringLiteral("\"$CLI\" ls \"$F\""), Path, 800 * 1024);
+    EXPECT_EQ(Run.Code, 1);
+    EXPECT_EQ(Run.Err, QStringLiteral("Файл повреждён или слишком велик.\n"));
+}
+
 // A read-only file is read (run as another user when the tests run as the superuser, who
 // ignores modes); a change to it is refused, saying why, and leaves it as it was.
 TEST(CliHostile, AReadOnlyFileIsReadAndNeverWritten) {
@@ -188,7 +203,8 @@ TEST(CliHostile, AReadOnlyFileIsReadAndNeverWritten) {
     EXPECT_EQ(Listed.Out, QStringLiteral("Mail/\nWork/\nDup/\n"));
     const TCliRun Changed = File.Run({QStringLiteral("mkdir"), QStringLiteral("New")});
     EXPECT_EQ(Changed.Code, 1);
-    EXPECT_TRUE(Changed.Err.endsWith(QStringLiteral("sample.psw: the file is read-only.\n")))
+    EXPECT_TRUE(Changed.Err.endsWith(
+        QStringLiteral("sample.psw: файл только для чтения. Файл не изменён.\n")))
         << Changed.Err.toStdString();
     EXPECT_EQ(File.Bytes(), Before);
 }
@@ -210,7 +226,9 @@ TEST(CliHostile, ASaveOverTheFileSizeLimitFailsClearly) {
     const TCliRun Run =
         RunLimited(QStringLiteral("ulimit -f 8; \"$CLI\" mkdir \"$F\" New"), Path, 400 * 1024);
     EXPECT_EQ(Run.Code, 1);
-    EXPECT_TRUE(Run.Err.startsWith(QStringLiteral("Не удалось записать файл: Cannot write file")))
+    EXPECT_TRUE(
+        Run.Err.startsWith(QStringLiteral("Не удалось записать файл ")) &&
+        Run.Err.endsWith(QStringLiteral(": файл больше допустимого размера. Файл не изменён.\n")))
         << Run.Err.toStdString();
     EXPECT_EQ(FileBytes(Path), Before);
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);

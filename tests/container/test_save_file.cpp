@@ -144,7 +144,8 @@ TEST(SaveToFile, AReadOnlyFileIsReadButNeverWritten) {
                   return ReadWholeFile(Name, Bytes, 100) && Bytes == "kept" ? 0 : 1;
               }),
               0);
-    EXPECT_NE(SaveError(Name, "lost").find("locked.psw: the file is read-only"), std::string::npos);
+    EXPECT_NE(SaveError(Name, "lost").find("locked.psw: файл только для чтения"),
+              std::string::npos);
     EXPECT_EQ(ReadFileBytes(Name), "kept");
     EXPECT_EQ(ModeOf(Name), 0444u);
     EXPECT_EQ(EntriesIn(Folder.Path()), 1u);
@@ -226,4 +227,118 @@ TEST(SaveToFile, TheFileKeepsItsIdentity) {
     EXPECT_EQ(Owner.st_mode & 07777, 0660u);
     EXPECT_EQ(ReadFileBytes(Foreign), "saved by another user");
     EXPECT_EQ(EntriesIn(Folder.Path()), 3u);
+}
+
+namespace {
+
+// The step at which a write in a child process stops, and how: the process ends there (a
+// crash) or the step fails with an error number.
+const char *StopAt = "";
+int FailWith = 0;
+int FailTimes = 0; // how many times the step fails (then it succeeds)
+
+int StopHook(const char *Step) {
+    if (std::string_view(Step) != StopAt)
+        return 0;
+    if (FailWith == 0)
+        _exit(7); // no clean-up of any kind: as a kill
+    if (FailTimes == 0)
+        return 0;
+    --FailTimes;
+    return FailWith;
+}
+
+// A file of two names (so it is written in place) holding Old.
+struct TLinkedFile {
+    TTempFolder Folder;
+    std::string Name = Folder.File("a.psw");
+    std::string Other = Folder.File("b.psw");
+    TLinkedFile(const std::string &Old) {
+        Save(Name, Old);
+        EXPECT_EQ(link(Name.c_str(), Other.c_str()), 0);
+    }
+};
+
+} // namespace
+
+// A write in place that dies at any step leaves the old content, the new one, or — when the
+// file itself is half-written — a complete copy of the new content beside it, which no later
+// write removes until the file is restored from it.
+TEST(SaveToFile, ACrashDuringAWriteInPlaceLeavesAWayToTheNewestContent) {
+    const std::string Old = SampleDocument(20000, 1), New = SampleDocument(30000, 2);
+    const struct {
+        const char *Step;
+        const std::string *File; // nullptr: half-written
+        bool CopyKept;
+    } Cases[] = {
+        {"copy-written", &Old, false}, // the copy is not complete yet: a leftover
+        {"copy-saved", &Old, true},    // the copy is complete; the file not touched yet
+        {"overwrite-half", nullptr, true},
+        {"overwritten", &New, true}, // the file is whole: the copy goes with the next write
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Step);
+        TLinkedFile File(Old);
+        const pid_t Child = fork();
+        if (Child == 0) {
+            StopAt = C.Step;
+            SetWriteHook(StopHook);
+            Save(File.Name, New);
+            _exit(0);
+        }
+        int Status = 0;
+        ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+        ASSERT_EQ(WEXITSTATUS(Status), 7);
+        const std::string Now = ReadFileBytes(File.Name);
+        if (C.File)
+            EXPECT_TRUE(Now == *C.File);
+        else
+            EXPECT_TRUE(Now != Old && Now != New);
+        const std::vector<std::string> Copies = SavedCopiesOf(File.Name);
+        ASSERT_EQ(Copies.size(), C.CopyKept ? 1u : 0u);
+        if (!C.CopyKept)
+            continue;
+        EXPECT_TRUE(ReadFileBytes(Copies[0]) == New);
+
+        // Another write: the copy stays unless the file held its very bytes.
+        Save(File.Name, "later");
+        EXPECT_EQ(SavedCopiesOf(File.Name).size(), C.File == &New ? 0u : 1u);
+        EXPECT_EQ(EntriesIn(File.Folder.Path()), C.File == &New ? 2u : 3u);
+        if (C.File == &New)
+            continue;
+        RestoreFromCopy(File.Name, Copies[0]);
+        EXPECT_TRUE(ReadFileBytes(File.Other) == New);
+        EXPECT_EQ(EntriesIn(File.Folder.Path()), 2u);
+    }
+}
+
+// A full disk while the file is overwritten: the old content is put back when it can be (the
+// file is then untouched and nothing is left beside it); else the error names the complete
+// copy, which this program's next successful write of the file removes.
+TEST(SaveToFile, AFullDiskDuringAWriteInPlace) {
+    const std::string Old = SampleDocument(5000, 1), New = SampleDocument(9000, 2);
+    for (const int Times : {1, 2}) {
+        SCOPED_TRACE(Times);
+        TLinkedFile File(Old);
+        StopAt = "overwrite-half";
+        FailWith = ENOSPC;
+        FailTimes = Times; // the second time, the old content's way back fails too
+        SetWriteHook(StopHook);
+        const std::string Error = SaveError(File.Name, New);
+        SetWriteHook(nullptr);
+        EXPECT_NE(Error.find("a.psw: на диске нет места."), std::string::npos) << Error;
+        if (Times == 1) {
+            EXPECT_NE(Error.find("Файл не изменён."), std::string::npos) << Error;
+            EXPECT_TRUE(ReadFileBytes(File.Other) == Old);
+            EXPECT_EQ(EntriesIn(File.Folder.Path()), 2u);
+            continue;
+        }
+        const std::vector<std::string> Copies = SavedCopiesOf(File.Name);
+        ASSERT_EQ(Copies.size(), 1u);
+        EXPECT_NE(Error.find("сохранено в копии " + Copies[0]), std::string::npos) << Error;
+        EXPECT_TRUE(ReadFileBytes(Copies[0]) == New);
+        Save(File.Name, New + "and more");
+        EXPECT_TRUE(ReadFileBytes(File.Other) == New + "and more");
+        EXPECT_EQ(EntriesIn(File.Folder.Path()), 2u);
+    }
 }

@@ -252,6 +252,57 @@ TEST(DirectoryDocument, DamagedDocumentsAreRefusedKeepingWhatWasRead) {
     }
 }
 
+// Records outside any group, and whatever follows the root's end, are kept in groups named
+// for them; elements that carry nothing of the directory are passed over.
+TEST(DirectoryDocument, NothingOutsideTheGroupsIsDroppedInSilence) {
+    const std::string R = "\t<PasswordRecord Title=\"r\" />\r\n";
+    const struct {
+        const char *What;
+        std::string Text;
+        const char *Picture;
+    } Cases[] = {
+        {"records at the root",
+         Head + Form + R + Group("0") + "\t<Other />\r\n" + R + "\t</PasswordGroup>\r\n" +
+             "</Keyfold>\r\n",
+         "Записи вне групп+{r r} g{}"},
+        {"a second root",
+         Document(Group("0")) + Head + Form + Group("-1", R) + R + "</Keyfold>\r\n",
+         "g{} Найдено после конца каталога+{g+{r} r}"},
+        {"groups and a record after the root", Document(Group("0")) + Group("0") + R,
+         "g{} Найдено после конца каталога+{g{} r}"},
+        {"only blanks and markup after the root", Document(Group("0")) + "\r\n<!-- x -->\r\n",
+         "g{}"},
+    };
+    for (const auto &C : Cases) {
+        TDirectoryModel M;
+        ReadText(C.Text, M);
+        EXPECT_EQ(Picture(M), C.Picture) << C.What;
+    }
+}
+
+// A tree costs at most 4 times its text: bare tags (empty records in a few bytes each) are
+// refused, the same records as the program writes them are read.
+TEST(DirectoryDocument, ATreeCostsAtMostFourTimesItsText) {
+    constexpr int Records = 50000;
+    std::string Bare;
+    for (int I = 0; I < Records; ++I)
+        Bare += "<a>";
+    TDirectoryModel Refused;
+    EXPECT_THROW(ReadText(Document(Group("0", Bare)), Refused), ETooLargeError);
+
+    TDirectoryModel Written;
+    const QModelIndex G = Written.AddGroup({}, "g");
+    Written.AddGroup({}, "");
+    for (int I = 0; I < Records; ++I) {
+        Written.AddRecord(G, std::make_unique<TPasswordRecord>()); // a new record's texts
+        Written.AddRecord(G,
+                          std::make_unique<TPasswordRecord>(TPasswordRecord{"", "", "", "", ""}));
+    }
+    TDirectoryModel Back;
+    ReadText(WriteText(Written), Back);
+    EXPECT_EQ(Back.NodeCount(), 2 * Records + 2);
+}
+
 TEST(DirectoryDocument, ReadProgressFollowsTheReaderOncePerGroup) {
     const std::string Text =
         Document(Group("0", "\t\t<PasswordGroup Name=\"in\" Expanded=\"0\">\r\n"

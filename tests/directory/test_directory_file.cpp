@@ -2,6 +2,7 @@
 #include "directory/document_encoding.h"
 #include "directory_helpers.h"
 #include "hostile_values.h"
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -152,4 +153,63 @@ TEST(DirectoryFile, PasswordKeyBytes) {
     EXPECT_FALSE(IsWindows1251("naïve ü"));
     EXPECT_EQ(PasswordBytes("Пароль"), Cp1251("Пароль"));
     EXPECT_EQ(PasswordBytes("ü"), "&#252;");
+}
+
+// A writer that reads the file again keeps its key: a version-2 file written again with the
+// same salt and cost opens with it, whatever the password (nothing is derived); a new
+// password (a new salt) needs a new key.
+TEST(DirectoryFile, AKeptKeyOpensTheFileAgainWithoutDeriving) {
+    const QString File = TempPath("kept-key.psw");
+    TDirectoryModel M;
+    M.AddGroup({}, "Почта");
+    SaveDirectory(File, NewSealKey("pw", 2), M, {});
+    TDirectoryModel First;
+    TLoadResult Read = LoadDirectory(File, "pw", First);
+    ASSERT_EQ(Read.Outcome, TLoadOutcome::Loaded);
+    const TSealKey Key = Read.Key;
+    SaveDirectory(File, Key, First, {}); // another writer's save: a fresh nonce, same key
+    EXPECT_FALSE(NeedsNewKey(File, Key));
+    TDirectoryModel Again, Wrong;
+    EXPECT_EQ(LoadDirectory(File, "not it", Again, nullptr, &Key).Outcome, TLoadOutcome::Loaded);
+    EXPECT_EQ(Picture(Again), "Почта{}");
+    EXPECT_EQ(LoadDirectory(File, "not it", Wrong).Outcome, TLoadOutcome::WrongPassword);
+
+    SaveDirectory(File, NewSealKey("pw", 2), M, {}); // the password given anew
+    EXPECT_TRUE(NeedsNewKey(File, Key));
+    SaveDirectory(File, NewSealKey("pw", 1), M, {});
+    EXPECT_FALSE(NeedsNewKey(File, Key)); // version 1 derives nothing
+}
+
+// A file that no longer opens, beside a complete copy of its newest content that a write in
+// place left: the copy is found when it opens with the password (a cut one never is), and the
+// file restored from it.
+TEST(DirectoryFile, ACompleteCopyBesideAFileThatDoesNotOpen) {
+    const QString Folder = TempPath("restore");
+    QDir().mkpath(Folder);
+    const QString File = Folder + "/a.psw";
+    TDirectoryModel M;
+    M.AddGroup({}, "Новое");
+    SaveDirectory(File, "pw", M, {});
+    const QByteArray Newest = FileBytes(File);
+    WriteRaw(Folder + "/.a.psw.keyfold-saved-Ab12Cd", Newest);
+    WriteRaw(Folder + "/.a.psw.keyfold-saved-Zz99Zz", Newest.left(Newest.size() / 2));
+    WriteRaw(Folder + "/.a.psw.keyfold-Xy34Wv", Newest); // half-written copies are not offered
+    QFile Damaged(File);
+    ASSERT_TRUE(Damaged.open(QIODevice::ReadWrite));
+    Damaged.seek(20);
+    Damaged.write("half written");
+    Damaged.close();
+
+    TDirectoryModel Failed;
+    EXPECT_EQ(LoadDirectory(File, "pw", Failed).Outcome, TLoadOutcome::WrongPassword);
+    EXPECT_FALSE(FindRestorableCopy(File, "other"));
+    const std::optional<TRestorableCopy> Copy = FindRestorableCopy(File, "pw");
+    ASSERT_TRUE(Copy);
+    EXPECT_EQ(Copy->Path, Folder + "/.a.psw.keyfold-saved-Ab12Cd");
+    EXPECT_TRUE(RestoreNote(File, *Copy).contains("cp -- '" + Copy->Path + "' '" + File + "'"));
+    RestoreFromCopy(File, Copy->Path);
+    TDirectoryModel Back;
+    ASSERT_EQ(LoadDirectory(File, "pw", Back).Outcome, TLoadOutcome::Loaded);
+    EXPECT_EQ(Picture(Back), "Новое{}");
+    EXPECT_FALSE(QFile::exists(Copy->Path));
 }

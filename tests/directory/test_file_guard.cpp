@@ -1,5 +1,6 @@
 // What the window and keyfold-cli rely on to share a file: the file's identity tells every
 // kind of write apart from none, and a node is found again by its path of names.
+#include "container/errors.h"
 #include "directory/file_guard.h"
 #include "directory/node_path.h"
 #include <QDir>
@@ -51,6 +52,61 @@ TEST(FileGuard, OneHolderAtATime) {
     }
     EXPECT_FALSE(QFile::exists(TFileLock::LockFileName(Path))); // only while a write runs
     EXPECT_EQ(TFileLock(Folder.filePath("missing/a.psw")).Lock(0), TFileLock::Unavailable);
+}
+
+// Every name that reaches one file shares its lock: the file itself, a symbolic link to it, a
+// hard link elsewhere, a path through a linked folder, and for a file not there yet its name
+// through a linked folder.
+TEST(FileGuard, OneLockWhateverNameReachesTheFile) {
+    QTemporaryDir Folder;
+    QDir Dir(Folder.path());
+    ASSERT_TRUE(Dir.mkdir("real") && Dir.mkdir("other"));
+    const QString Real = Folder.filePath("real/a.psw");
+    Write(Real, "one", QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(Real, Folder.filePath("link.psw")));
+    ASSERT_TRUE(QFile::link(Folder.filePath("real"), Folder.filePath("linked-folder")));
+    ASSERT_EQ(::link(QFile::encodeName(Real), QFile::encodeName(Folder.filePath("other/a.psw"))),
+              0);
+    const auto Excludes = [](const QString &Holder, const QString &Other) {
+        TFileLock Held(Holder);
+        ASSERT_EQ(Held.Lock(0), TFileLock::Locked);
+        EXPECT_EQ(TFileLock(Other).Lock(0), TFileLock::Busy);
+    };
+    for (const char *Name : {"link.psw", "other/a.psw", "linked-folder/a.psw"}) {
+        SCOPED_TRACE(Name);
+        Excludes(Real, Folder.filePath(Name));
+        Excludes(Folder.filePath(Name), Real);
+    }
+    TFileLock New(Folder.filePath("real/new.psw"));
+    ASSERT_EQ(New.Lock(0), TFileLock::Locked);
+    EXPECT_EQ(TFileLock(Folder.filePath("linked-folder/new.psw")).Lock(0), TFileLock::Busy);
+}
+
+// A lock file left behind by a writer that died (empty, or with any text) holds nobody up; a
+// folder or a link in its place is reported with its path and the way out.
+TEST(FileGuard, OddLockFiles) {
+    QTemporaryDir Folder;
+    const QString Path = Folder.filePath("a.psw");
+    for (const QByteArray &Left : {QByteArray(), QByteArray("garbage\n\x01\xff"),
+                                   QByteArray("999999\nkeyfold\nelsewhere\n")}) {
+        Write(TFileLock::LockFileName(Path), Left, QIODevice::WriteOnly);
+        TFileLock Lock(Path);
+        EXPECT_EQ(Lock.Lock(0), TFileLock::Locked);
+    }
+    ASSERT_TRUE(QDir(Folder.path()).mkdir("a.psw.lock"));
+    try {
+        TFileLock(Path).Lock(0);
+        ADD_FAILURE() << "a folder in the lock's place was not reported";
+    } catch (const EInOutError &Error) {
+        const QString Message = QString::fromUtf8(Error.what());
+        EXPECT_TRUE(Message.contains(TFileLock::LockFileName(Path)) &&
+                    Message.contains(QStringLiteral("Удалите эту папку")))
+            << Error.what();
+    }
+    ASSERT_TRUE(QDir(Folder.path()).rmdir("a.psw.lock"));
+    ASSERT_TRUE(QFile::link(Folder.filePath("elsewhere"), TFileLock::LockFileName(Path)));
+    EXPECT_THROW(TFileLock(Path).Lock(0), EInOutError);
+    EXPECT_FALSE(QFile::exists(Folder.filePath("elsewhere"))); // nothing made through the link
 }
 
 TEST(NodePath, FindsTheNodeAgainOrItsDeepestGroup) {

@@ -117,17 +117,28 @@ private:
 
 TEST(SaveCache, WarmSavesWriteExactlyWhatAColdSaveWrites) {
     // A small directory edited often, and one whose text is long enough to be compressed
-    // in part while it is still being written.
-    const struct { int Groups, Records, Steps; } Cases[] = {{12, 400, 300}, {40, 6000, 25}};
+    // in part while it is still being written; each also with the cache seeded as a load
+    // seeds it (the first save then reuses every node and deflates little).
+    const struct {
+        int Groups, Records, Steps;
+        bool Seeded;
+    } Cases[] = {
+        {12, 400, 300, false}, {40, 6000, 25, false}, {12, 400, 30, true}, {40, 6000, 5, true}};
     for (const auto &Case : Cases) {
         TDirectoryModel Model;
         TEditor Editor(Model);
         Editor.Populate(Case.Groups, Case.Records);
         TSaveCache Cache;
+        if (Case.Seeded)
+            Cache.Seed(Model, {0, 2, 300, 400, 100});
         std::size_t Reused = 0;
         for (int Step = 0; Step < Case.Steps; ++Step) {
             const TWindowGeometry Geometry{Step, 2, 300, 400, 100};
             const std::string Compressed = Cache.CompressedDocument(Model, Geometry);
+            if (Case.Seeded && Step == 0) {
+                EXPECT_EQ(Cache.LastReusedNodes(), std::size_t(Model.NodeCount()));
+                EXPECT_LE(Cache.LastDeflatedChunks(), 1u);
+            }
             const std::string Expected = DocumentBytes(Model, Geometry);
             ASSERT_EQ(DecompressString(Compressed), Expected) << Step;
             // What was reused from the saves before changes no byte.

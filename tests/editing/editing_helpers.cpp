@@ -9,10 +9,9 @@ namespace {
 const QString MasterPassword = QStringLiteral("мастер");
 
 // The commands the editing components use, with the enabled state a new window gives them.
-const QList<TCommandId> EnabledAtStart = {TCommandId::aSave,         TCommandId::aInfoEnable,
-                                          TCommandId::aInfoDisable,  TCommandId::aInfoUpdate,
-                                          TCommandId::aOpenLink,     TCommandId::aLoginCopy,
-                                          TCommandId::aPasswordCopy, TCommandId::aPasswordGenerate};
+const QList<TCommandId> EnabledAtStart = {TCommandId::aSave, TCommandId::aOpenLink,
+                                          TCommandId::aLoginCopy, TCommandId::aPasswordCopy,
+                                          TCommandId::aPasswordGenerate};
 const QList<TCommandId> DisabledAtStart = {
     TCommandId::aRecordDelete, TCommandId::aRecordAdd,         TCommandId::aGroupAdd,
     TCommandId::aGroupDelete,  TCommandId::aGroupRootAdd,      TCommandId::aGroupEdit,
@@ -66,6 +65,7 @@ TEditingHarness::TEditingHarness() {
     Tree = new TTreeCommands(alMain, tvMain, Model, Dialogs, pmTree);
     Panel = new TRecordPanel(alMain, pnlInfo, tvMain, Model, QList<QWidget *>{tbMain, tbGroup},
                              [this](const QString &Link) { OpenedLinks << Link; });
+    Tree->SetRecordPanel(Panel);
     // As an open file leaves them.
     alMain[TCommandId::aGroupRootAdd]->setEnabled(true);
     tvMain->setEnabled(true);

@@ -1,4 +1,5 @@
 #include "shell/kfiles.h"
+#include "shell/screen_fit.h"
 #include "shell/service.h"
 #include "shell/settings.h"
 #include <QDateTime>
@@ -203,6 +204,35 @@ TEST(ShellOpen, StoredLinksBecomeTheseAddresses) {
                   QUrl(Case.Url).toString(QUrl::FullyEncoded).toStdString())
             << Case.Link.toStdString();
     }
+}
+
+// A stored geometry is fitted to the screens: never larger than its screen (down to the
+// window's least size), never off every screen, whatever the numbers.
+TEST(FitToScreens, KeepsTheWindowWholeOnAScreen) {
+    const QRect Left(0, 0, 1280, 800), Right(1280, 0, 1024, 768);
+    const QSize Least(350, 380);
+    const QPoint Current(100, 50);
+    const struct {
+        const char *What;
+        qint64 X, Y, W, H;
+        QRect Expected;
+    } Cases[] = {
+        {"as stored", 120, 80, 400, 500, {120, 80, 400, 500}},
+        {"on the second screen", 1400, 100, 500, 500, {1400, 100, 500, 500}},
+        {"larger than its screen", 0, 0, 30000, 30000, {0, 0, 1280, 800}},
+        {"the largest numbers", INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, {0, 0, 1280, 800}},
+        {"off every screen", -5000, 9000, 400, 500, {100, 50, 400, 500}},
+        {"half off its screen", 900, 600, 400, 500, {880, 300, 400, 500}},
+        {"smaller than the least", 10, 10, 1, 1, {10, 10, 350, 380}},
+        {"no size at all", 10, 10, -5, INT32_MIN, {100, 50, 350, 380}},
+    };
+    for (const auto &C : Cases)
+        EXPECT_EQ(FitToScreens(C.X, C.Y, C.W, C.H, {Left, Right}, Left, Current, Least), C.Expected)
+            << C.What;
+    // A screen smaller than the least size: the least size, at the screen's corner.
+    EXPECT_EQ(FitToScreens(50, 50, 500, 500, {QRect(0, 0, 320, 240)}, QRect(0, 0, 320, 240),
+                           Current, Least),
+              QRect(0, 0, 350, 380));
 }
 
 // The settings file is written only when its content changes: the same last file or the same

@@ -467,8 +467,9 @@ private slots:
                  QStringList({"Новая группа", "Saved later"}));
     }
 
-    // The save cache holds the directory's plain text: nothing of it outlives the file.
-    void SaveCacheEmptiedOnCloseAndLoad() {
+    // The save cache holds the directory's plain text: nothing of it outlives the file. A
+    // load seeds it with what was read, so the first save reuses every node.
+    void SaveCacheFollowsTheFile() {
         TWindowFixture F;
         const QString File = F.Path(QStringLiteral("cache.psw"));
         F.CreateFile(File, QStringLiteral("abcd"));
@@ -477,15 +478,13 @@ private slots:
         QVERIFY(F.Session().SaveCache().Empty());
 
         F.OpenFile(File, QStringLiteral("abcd"));
-        F.Window->Command(TCommandId::aSave)->Execute();
         QVERIFY(!F.Session().SaveCache().Empty());
-        F.Dialogs.Passwords.push_back(QStringLiteral("abcd"));
-        F.Session().Load();
-        QVERIFY(F.Session().FileOpen());
-        QVERIFY(F.Session().SaveCache().Empty());
         F.Window->Command(TCommandId::aSave)->Execute();
-        F.Dialogs.Passwords.push_back(QStringLiteral("wrong"));
-        F.Session().Load();
+        QCOMPARE(F.Session().SaveCache().LastReusedNodes(),
+                 std::size_t(F.Window->Model().NodeCount()));
+        QCOMPARE(ReopenedTopLevel(File, QStringLiteral("abcd")), QStringList({"Новая группа"}));
+        F.Window->Command(TCommandId::aClose)->Execute();
+        F.OpenFile(File, QStringLiteral("wrong"));
         QVERIFY(F.Session().SaveCache().Empty());
     }
 

@@ -108,6 +108,43 @@ private slots:
         QCOMPARE(FileBytes(File), Before);
     }
 
+    // A file a write in place left half-written, beside the complete copy of its new content:
+    // Open offers the copy; No leaves both as they are, Yes restores the file and opens it.
+    void AHalfWrittenFileIsRestoredFromItsCompleteCopy() {
+        TWindowFixture F;
+        const QString File = F.Path(QStringLiteral("half.psw"));
+        TDirectoryModel Model;
+        Model.AddGroup({}, QStringLiteral("Новое"));
+        SaveDirectory(File, QStringLiteral("abcd"), Model, {});
+        const QByteArray Whole = FileBytes(File);
+        const QString Copy = F.Path(QStringLiteral(".half.psw.keyfold-saved-Ab12Cd"));
+        {
+            QFile Out(Copy);
+            QVERIFY(Out.open(QIODevice::WriteOnly));
+            Out.write(Whole);
+            QFile Damaged(File);
+            QVERIFY(Damaged.open(QIODevice::ReadWrite));
+            Damaged.seek(Whole.size() / 2);
+            Damaged.write(QByteArray(16, 'x'));
+        }
+        const QByteArray Damaged = FileBytes(File);
+        F.Dialogs.Confirms.push_back(false);
+        F.OpenFile(File, QStringLiteral("abcd"));
+        QVERIFY(!F.Session().FileOpen());
+        const QStringList Asked = F.Dialogs.Asked(QStringLiteral("Confirm"));
+        QCOMPARE(Asked.size(), 1);
+        QVERIFY2(Asked.first().contains(Copy), qPrintable(Asked.first()));
+        QCOMPARE(FileBytes(File), Damaged);
+        QCOMPARE(FileBytes(Copy), Whole);
+
+        F.Dialogs.Confirms.push_back(true);
+        F.OpenFile(File, QStringLiteral("abcd"));
+        QVERIFY(F.Session().FileOpen());
+        QCOMPARE(F.TopLevel(), QStringList({QStringLiteral("Новое")}));
+        QCOMPARE(FileBytes(File), Whole);
+        QVERIFY(!QFile::exists(Copy));
+    }
+
     // With a read-only file open, Minimize to tray and Exit go on without a word and write
     // nothing (the file took no change, so nothing is lost).
     void ExitAndMinimizeWithAReadOnlyFile() {

@@ -1,4 +1,4 @@
-// The main window's frame and command table: layout, the 27 commands, toolbars and menus,
+// The main window's frame and command table: layout, the 26 commands, toolbars and menus,
 // pictures, shortcuts that win over the focused control, the hint mirror and the default
 // error route.
 #include "app_font.h"
@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -74,6 +75,24 @@ private slots:
         QCOMPARE(W.Tree()->height(), 150);
     }
 
+    // A stored geometry far beyond the screen (a hostile file) gives a window on the screen
+    // and no larger than it.
+    void HugeStoredGeometryStaysOnTheScreen() {
+        TWindowFixture F;
+        TfrmKeyfold &W = *F.Window;
+        W.show();
+        const QRect Screen = W.screen()->availableGeometry();
+        const QString File = F.Path(QStringLiteral("huge.psw"));
+        TDirectoryModel Model;
+        Model.AddGroup({}, QStringLiteral("g"));
+        SaveDirectory(File, QStringLiteral("abcd"), Model,
+                      {INT32_MAX, INT32_MAX, 30000, 30000, 30000});
+        F.OpenFile(File, QStringLiteral("abcd"));
+        QVERIFY(F.Session().FileOpen());
+        QVERIFY(Screen.contains(W.frameGeometry()));
+        QVERIFY(W.width() <= qMax(Screen.width(), W.minimumWidth()));
+    }
+
     void Commands_data() {
         QTest::addColumn<int>("Position");
         QTest::addColumn<QString>("Category");
@@ -94,23 +113,21 @@ private slots:
         QTest::newRow("aGroupAdd") << 8 << "tree" << "Добавить группу" << "Добавить группу" << "" << true << false;
         QTest::newRow("aGroupDelete") << 9 << "tree" << "Удалить группу" << "Удалить группу" << "" << true << false;
         QTest::newRow("aGroupRootAdd") << 10 << "tree" << "Добавить группу в корень" << "Добавить группу в корень" << "" << true << false;
-        QTest::newRow("aInfoEnable") << 11 << "info" << "aInfoEnable" << "" << "" << false << true;
-        QTest::newRow("aInfoDisable") << 12 << "info" << "aInfoDisable" << "" << "" << false << true;
-        QTest::newRow("aMaximize") << 13 << "file" << "Развернуть" << "" << "" << true << true;
-        QTest::newRow("aInfoUpdate") << 14 << "info" << "aInfoUpdate" << "" << "" << false << true;
-        QTest::newRow("aChangePassword") << 15 << "file" << "Сменить пароль файла" << "Сменить пароль файла" << "Ctrl+P" << true << false;
-        QTest::newRow("aOpenLink") << 16 << "info" << "aOpenLink" << "Открыть ссылку в браузере" << "" << true << true;
-        QTest::newRow("aLoginCopy") << 17 << "info" << "Скопировать логин в буфер обмена" << "Скопировать логин в буфер обмена" << "" << true << true;
-        QTest::newRow("aPasswordCopy") << 18 << "info" << "Скопировать пароль в буфер обмена" << "Скопировать пароль в буфер обмена" << "" << true << true;
-        QTest::newRow("aPasswordGenerate") << 19 << "info" << "aPasswordGenerate" << "Сгенерировать новый пароль" << "Ctrl+G" << true << true;
-        QTest::newRow("aLoad") << 20 << "file" << "aLoad" << "" << "" << false << true;
-        QTest::newRow("aMinimize") << 21 << "file" << "Свернуть в трей" << "Свернуть в трей" << "" << true << true;
-        QTest::newRow("aGroupEdit") << 22 << "tree" << "Переименовать группу" << "Переименовать группу" << "" << true << false;
-        QTest::newRow("aRecordEdit") << 23 << "tree" << "Редактировать запись" << "Редактировать запись" << "" << true << false;
-        QTest::newRow("aRecordEditConfirm") << 24 << "tree" << "Сохранить изменения" << "Сохранить изменения" << "" << true << false;
-        QTest::newRow("aRecordEditCancel") << 25 << "tree" << "Отмена изменений" << "Отмена изменений" << "" << true << false;
-        QTest::newRow("aSettings") << 26 << "file" << "Настройки" << "Настройки" << "" << true << true;
-        QTest::newRow("aPasswordCheck") << 27 << "file" << "Проверка паролей" << "Проверка паролей: слабые и повторяющиеся" << "" << true << false;
+        QTest::newRow("aMaximize") << 11 << "file" << "Развернуть" << "" << "" << true << true;
+        QTest::newRow("aChangePassword") << 12 << "file" << "Сменить пароль файла" << "Сменить пароль файла" << "Ctrl+P" << true << false;
+        QTest::newRow("aOpenLink") << 13 << "info" << "aOpenLink" << "Открыть ссылку в браузере" << "" << true << true;
+        QTest::newRow("aLoginCopy") << 14 << "info" << "Скопировать логин в буфер обмена" << "Скопировать логин в буфер обмена" << "" << true << true;
+        QTest::newRow("aPasswordCopy") << 15 << "info" << "Скопировать пароль в буфер обмена" << "Скопировать пароль в буфер обмена" << "" << true << true;
+        QTest::newRow("aPasswordGenerate") << 16 << "info" << "aPasswordGenerate" << "Сгенерировать новый пароль" << "Ctrl+G" << true << true;
+        QTest::newRow("aMinimize") << 17 << "file" << "Свернуть в трей" << "Свернуть в трей" << "" << true << true;
+        QTest::newRow("aGroupEdit") << 18 << "tree" << "Переименовать группу" << "Переименовать группу" << "" << true << false;
+        QTest::newRow("aRecordEdit") << 19 << "tree" << "Редактировать запись" << "Редактировать запись" << "" << true << false;
+        QTest::newRow("aRecordEditConfirm") << 20 << "tree" << "Сохранить изменения" << "Сохранить изменения" << "" << true << false;
+        QTest::newRow("aRecordEditCancel") << 21 << "tree" << "Отмена изменений" << "Отмена изменений" << "" << true << false;
+        QTest::newRow("aSettings") << 22 << "file" << "Настройки" << "Настройки" << "" << true << true;
+        QTest::newRow("aPasswordCheck") << 23 << "file" << "Проверка паролей" << "Проверка паролей: слабые и повторяющиеся" << "" << true << false;
+        QTest::newRow("aImport") << 24 << "file" << "Импорт…" << "Импортировать пароли из KeePassXC, браузера, CSV или другого файла Keyfold" << "" << true << true;
+        QTest::newRow("aExport") << 25 << "file" << "Экспорт…" << "Выгрузить все пароли в файл для другой программы" << "" << true << false;
         // clang-format on
     }
 
@@ -126,7 +143,7 @@ private slots:
         TWindowFixture F;
         const QString Name = QString::fromLatin1(QTest::currentDataTag());
         const QList<TCommand *> &All = F.Window->Commands().Commands();
-        QCOMPARE(All.size(), 28);
+        QCOMPARE(All.size(), 26);
         const TCommand *C = All[Position];
         QCOMPARE(C->objectName(), Name);
         QCOMPARE(C->Category, Category);
@@ -140,9 +157,10 @@ private slots:
     void ToolBarsAndMenus() {
         TWindowFixture F;
         TfrmKeyfold &W = *F.Window;
-        QCOMPARE(Names(W.MainToolBar()->actions()),
-                 QStringList({"aExit", "-", "aNew", "aOpen", "aClose", "-", "aChangePassword",
-                              "aPasswordCheck", "aAbout", "aMinimize", "aSettings"}));
+        QCOMPARE(
+            Names(W.MainToolBar()->actions()),
+            QStringList({"aExit", "-", "aNew", "aOpen", "aClose", "-", "aImport", "aExport", "-",
+                         "aChangePassword", "aPasswordCheck", "aAbout", "aMinimize", "aSettings"}));
         QStringList Group = Names(W.GroupToolBar()->actions());
         Group.removeFirst(); // the caption
         QCOMPARE(Group, QStringList({"aGroupRootAdd", "aGroupAdd", "aGroupEdit", "aGroupDelete"}));

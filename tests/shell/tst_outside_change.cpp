@@ -212,8 +212,8 @@ private slots:
     // Another program leaves the file half written (its seal whole, its document breaking
     // off inside a group): the window says so and keeps the directory it had. The next edit
     // asks: Yes writes the window's directory (the edit included) over the damaged file; No
-    // keeps the file as it is and the window read-only (no save claims anything) until the
-    // file reads again.
+    // keeps the file as it is, undoes the edit that never reached it, and keeps the window
+    // read-only (no save claims anything) until the file reads again.
     void DamagedChangeKeepsTheDirectory_data() {
         QTest::addColumn<bool>("WriteOver");
         QTest::newRow("Yes: write the window's directory") << true;
@@ -251,6 +251,7 @@ private slots:
             return;
         }
         QCOMPARE(FileBytes(W.File), Damaged);
+        QCOMPARE(ShownNames(W.Window->Model()), QStringList({"Mine"})); // the edit undone
         QCOMPARE(W.Session().FileState(), TSharedFile::TState::ReadOnly);
         QVERIFY(!W.Window->GroupToolBar()->isEnabled());
         QVERIFY(W.Window->StatusText().contains("только для чтения"));

@@ -17,23 +17,21 @@
     X(aGroupAdd)                                                                                   \
     X(aGroupDelete)                                                                                \
     X(aGroupRootAdd)                                                                               \
-    X(aInfoEnable)                                                                                 \
-    X(aInfoDisable)                                                                                \
     X(aMaximize)                                                                                   \
-    X(aInfoUpdate)                                                                                 \
     X(aChangePassword)                                                                             \
     X(aOpenLink)                                                                                   \
     X(aLoginCopy)                                                                                  \
     X(aPasswordCopy)                                                                               \
     X(aPasswordGenerate)                                                                           \
-    X(aLoad)                                                                                       \
     X(aMinimize)                                                                                   \
     X(aGroupEdit)                                                                                  \
     X(aRecordEdit)                                                                                 \
     X(aRecordEditConfirm)                                                                          \
     X(aRecordEditCancel)                                                                           \
     X(aSettings)                                                                                   \
-    X(aPasswordCheck)
+    X(aPasswordCheck)                                                                              \
+    X(aImport)                                                                                     \
+    X(aExport)
 
 enum class TCommandId {
 #define KEYFOLD_COMMAND_ID(Name) Name,

@@ -16,12 +16,22 @@ const QString ErrorCaption = QStringLiteral("Ошибка!");
 // The caption of Change password's two error boxes, as users know it.
 const QString ChangePasswordErrorCaption = QStringLiteral("Оштбка!");
 const QString WrongPassword = QStringLiteral("Неверный пароль!");
-// The check of a typed password; the typed text is wiped once the check is made.
-TPasswordCheck CheckOf(QString &Typed) {
-    TSecretBytes Bytes(Typed.toUtf8());
-    WipeText(Typed);
+// The check of a typed password.
+TPasswordCheck CheckKeeping(const QString &Typed) {
+    const TSecretBytes Bytes(Typed.toUtf8());
     return TPasswordCheck(Bytes.View());
 }
+// The same, and the typed text is wiped once the check is made.
+TPasswordCheck CheckOf(QString &Typed) {
+    TPasswordCheck Check = CheckKeeping(Typed);
+    WipeText(Typed);
+    return Check;
+}
+// Wipes a typed text when it goes out of scope.
+struct TTextWiper {
+    QString &Text;
+    ~TTextWiper() { WipeText(Text); }
+};
 
 // Hides the progress bar however the save or load ends.
 class TProgressGuard {
@@ -96,31 +106,8 @@ void TFileSession::BecomeOpen(const QString &FileName, TSealKey Key, TPasswordCh
 }
 
 void TFileSession::aNewExecute() {
-    if (!FHost.LeaveRecordEdit())
+    if (!CreateNewFile())
         return;
-    if (!FDialogs.ConfirmBox(QStringLiteral("Внимание!"),
-                             QStringLiteral("Создать новый файл для хранения паролей?")))
-        return;
-    // Everything is asked and the new file written before the open file is closed: a path
-    // that cannot be written leaves the window as it was. A cancel or a refused password
-    // closes the open file, as it always did.
-    const std::optional<QString> File = AskNewFileName();
-    if (!File)
-        return CloseFile();
-    std::optional<QString> First = AskNewMasterPassword(
-        FDialogs, QStringLiteral("Введите мастер пароль для файла:"), FNewFileFormat);
-    if (!First)
-        return CloseFile();
-    TSealKey Key = NewKeyWaiting(FDialogs, *First, FNewFileFormat);
-    {
-        TFileLock Lock(*File);
-        LockForWrite(Lock, *File, [this](const auto &TryLock) { return WaitForLock(TryLock); });
-        SaveDirectory(*File, Key, TDirectoryModel(), FHost.WindowGeometry());
-    }
-    CloseFile();
-    FStrongest = Key.Version();
-    BecomeOpen(*File, std::move(Key), CheckOf(*First), TFileIdentity::Of(*File));
-    FHost.SetNodeToolBarsEnabled(true);
     FHost.AddFirstGroup();
     try {
         Save();
@@ -131,6 +118,39 @@ void TFileSession::aNewExecute() {
             CloseFile();
         throw;
     }
+}
+
+bool TFileSession::CreateNewFile() {
+    if (!FHost.LeaveRecordEdit())
+        return false;
+    if (!FDialogs.ConfirmBox(QStringLiteral("Внимание!"),
+                             QStringLiteral("Создать новый файл для хранения паролей?")))
+        return false;
+    // Everything is asked and the new file written before the open file is closed: a path
+    // that cannot be written leaves the window as it was. A cancel or a refused password
+    // closes the open file, as it always did.
+    const auto Closed = [this] {
+        CloseFile();
+        return false;
+    };
+    const std::optional<QString> File = AskNewFileName();
+    if (!File)
+        return Closed();
+    std::optional<QString> First = AskNewMasterPassword(
+        FDialogs, QStringLiteral("Введите мастер пароль для файла:"), FNewFileFormat);
+    if (!First)
+        return Closed();
+    TSealKey Key = NewKeyWaiting(FDialogs, *First, FNewFileFormat);
+    {
+        TFileLock Lock(*File);
+        LockForWrite(Lock, *File, [this](const auto &TryLock) { return WaitForLock(TryLock); });
+        SaveDirectory(*File, Key, TDirectoryModel(), FHost.WindowGeometry());
+    }
+    CloseFile();
+    FStrongest = Key.Version();
+    BecomeOpen(*File, std::move(Key), CheckOf(*First), TFileIdentity::Of(*File));
+    FHost.SetNodeToolBarsEnabled(true);
+    return true;
 }
 
 std::optional<QString> TFileSession::AskNewFileName() {
@@ -186,7 +206,7 @@ void TFileSession::ReadFailed(TLoadOutcome Outcome) {
 
 TLoadOutcome TFileSession::ReadFile(const TSealKey &Key, TPasswordCheck Password,
                                     TDirectoryModel &Into, bool ApplyGeometry) {
-    FSaveCache.Clear();
+    // The save cache keeps the last directory written or read until this read succeeds.
     // Taken before the read: a write that lands in between is seen as a change, never missed.
     const TFileIdentity Identity = TFileIdentity::Of(FFileName);
     TLoadResult Result;
@@ -203,6 +223,8 @@ TLoadOutcome TFileSession::ReadFile(const TSealKey &Key, TPasswordCheck Password
     FHost.DirectoryLoaded();
     // Open only now that the whole tree is read, so a half-read tree is never saved.
     BecomeOpen(FFileName, std::move(Result.Key), std::move(Password), Identity);
+    // The first save builds on what was read, as every later one builds on the save before.
+    FSaveCache.Seed(FModel, FHost.WindowGeometry());
     ShowFileStatus();
     return TLoadOutcome::Loaded;
 }
@@ -212,11 +234,28 @@ std::optional<TLoadOutcome> TFileSession::AskAndRead(const QString &Prompt, TDir
     std::optional<QString> Typed = FDialogs.AskPassword(Prompt);
     if (!Typed)
         return std::nullopt;
-    const std::optional<TSealKey> Key = KeyForFile(FDialogs, FFileName, *Typed);
-    TPasswordCheck Check = CheckOf(*Typed);
-    if (!Key)
-        return std::nullopt;
-    return ReadFile(*Key, std::move(Check), Into, ApplyGeometry);
+    const TTextWiper Wiper{*Typed}; // the typed text is wiped however the read ends
+    const auto Read = [&]() -> std::optional<TLoadOutcome> {
+        const std::optional<TSealKey> Key = KeyForFile(FDialogs, FFileName, *Typed);
+        if (!Key)
+            return std::nullopt;
+        return ReadFile(*Key, CheckKeeping(*Typed), Into, ApplyGeometry);
+    };
+    // Only an open reads into the shown directory; a file that does not open may have a
+    // complete copy of its newest content beside it, offered while the typed text is at hand.
+    const bool MayRestore = &Into == &FModel;
+    std::optional<TLoadOutcome> Outcome;
+    try {
+        Outcome = Read();
+    } catch (const EKeyfoldError &) {
+        if (!MayRestore || !RestoredFromCopy(*Typed))
+            throw;
+        Outcome = Read();
+    }
+    if (MayRestore && Outcome && *Outcome != TLoadOutcome::Loaded &&
+        *Outcome != TLoadOutcome::Unreadable && RestoredFromCopy(*Typed))
+        Outcome = Read();
+    return Outcome;
 }
 
 void TFileSession::Load() {
@@ -250,6 +289,16 @@ bool TFileSession::TakeWeakerFile(int Version) {
     else
         FShared.MarkChanged(); // no answer: asked again before the next save
     return false;
+}
+
+bool TFileSession::RestoredFromCopy(const QString &Password) {
+    const std::optional<TRestorableCopy> Copy = FindRestorableCopy(FFileName, Password);
+    if (!Copy || !FDialogs.AskYesNo(QStringLiteral("Внимание!"), RestoreQuestion(FFileName, *Copy))
+                      .value_or(false))
+        return false;
+    FModel.Clear();
+    RestoreFromCopy(FFileName, Copy->Path);
+    return true;
 }
 
 void TFileSession::Reload() {
@@ -384,8 +433,9 @@ bool TFileSession::AskOverwriteDamaged() {
     const TFileIdentity Seen = FShared.OnDisk();
     const std::optional<bool> Answer = AskAboutChange(QStringLiteral(
         "Файл %1 изменён другой программой и не читается.\n\nДа — записать в него каталог из "
-        "окна (с вашим последним изменением).\nНет — оставить файл как есть; окно будет только "
-        "для чтения, пока файл не станет читаться, а последнее изменение не будет сохранено."));
+        "окна (с вашим последним изменением).\nНет — оставить файл как есть; последнее "
+        "изменение будет отменено, а окно будет только для чтения, пока файл не станет "
+        "читаться."));
     if (!Answer)
         throw EInOutError(QStringLiteral("Файл %1 не читается; изменения не сохранены")
                               .arg(FFileName)
@@ -395,11 +445,29 @@ bool TFileSession::AskOverwriteDamaged() {
         return true;
     }
     FShared.KeepDamaged();
+    ShowLastWritten();
     FHost.SetDirectoryReadOnly(true);
     FHost.SetStatusText(QStringLiteral("Файл %1 не читается; окно только для чтения, изменения "
                                        "не сохранены")
                             .arg(FFileName));
     return false;
+}
+
+void TFileSession::ShowLastWritten() {
+    const std::string Text = FSaveCache.LastText();
+    if (Text.empty())
+        return;
+    const QStringList Selected = FHost.SelectedPath();
+    TDirectoryModel Written;
+    try {
+        ReadDocumentBytes(Text, Written);
+    } catch (const std::exception &) {
+        return; // never expected of a text this program built: the window stays as it is
+    }
+    ReleaseElsewhere(FModel.TakeOver(Written));
+    FSaveCache.Seed(FModel, FHost.WindowGeometry());
+    FHost.DirectoryLoaded();
+    FHost.SelectPath(Selected);
 }
 
 bool TFileSession::Save() {

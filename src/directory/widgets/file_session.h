@@ -78,6 +78,9 @@ public:
     void OpenAtStart(const QString &LastFile);
 
     void aNewExecute();
+    // New's questions and its empty file, written and open, without its first group: true
+    // when the file is open (an import fills it), false when nothing was made.
+    bool CreateNewFile();
     void aOpenExecute();
     void aSaveExecute();
     // The save of Exit and Minimize to tray: as aSave, but a file that takes no writes (a
@@ -106,13 +109,17 @@ private:
     TLoadOutcome ReadFile(const TSealKey &Key, TPasswordCheck Password, TDirectoryModel &Into,
                           bool ApplyGeometry);
     // Asks for a password with Prompt and reads the file with it into Into; nullopt when the
-    // user gave none or declined a costly key.
+    // user gave none or declined a costly key. Reading into the shown directory (an open), a
+    // file that does not open is offered its complete copy, if one is beside it.
     std::optional<TLoadOutcome> AskAndRead(const QString &Prompt, TDirectoryModel &Into,
                                            bool ApplyGeometry);
     // The file on disk came back with weaker protection than this session had: true when the
     // user takes it (asked for its password), false when the window's directory stays.
     bool TakeWeakerFile(int Version);
     void ChangePassword(int Format);
+    // The file did not open with Password: offers a complete copy of its newest content left
+    // beside it, and restores the file from it when the user agrees (true; the model empty).
+    bool RestoredFromCopy(const QString &Password);
     // The error boxes of a failed read; the file is closed.
     void ReadFailed(TLoadOutcome Outcome);
     // Reads the file again after another program changed it, keeping the selected node; a
@@ -127,6 +134,9 @@ private:
     // The file on disk is another program's damaged change: true to write over it; false
     // (the window turns read-only) to keep it.
     bool AskOverwriteDamaged();
+    // The directory as this session last wrote or read it, in place of the shown one (whose
+    // last changes did not reach the file).
+    void ShowLastWritten();
     // The Yes/No question about another program's change, with the file's name for %1.
     std::optional<bool> AskAboutChange(const QString &Text);
     // Waits for another program's lock with the event loop running.

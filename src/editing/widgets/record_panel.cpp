@@ -78,16 +78,12 @@ TRecordPanel::TRecordPanel(TCommandList &Commands, QWidget *Panel, QTreeView *Tr
       FLocked(std::move(Locked)), FOpenLink(std::move(OpenLink)),
       FPlaces(TRecordPanelPlaces::For(Panel->font(), Captions)) {
     for (TCommandId Name :
-         {TCommandId::aInfoDisable, TCommandId::aInfoEnable, TCommandId::aInfoUpdate,
-          TCommandId::aRecordEdit, TCommandId::aRecordEditConfirm, TCommandId::aRecordEditCancel,
+         {TCommandId::aRecordEdit, TCommandId::aRecordEditConfirm, TCommandId::aRecordEditCancel,
           TCommandId::aRecordDelete, TCommandId::aLoginCopy, TCommandId::aPasswordCopy,
           TCommandId::aPasswordGenerate, TCommandId::aOpenLink, TCommandId::aSave})
         Command(Name);
     CreateControls();
 
-    Command(TCommandId::aInfoDisable)->OnExecute = [this] { aInfoDisableExecute(); };
-    Command(TCommandId::aInfoEnable)->OnExecute = [this] { aInfoEnableExecute(); };
-    Command(TCommandId::aInfoUpdate)->OnExecute = [this] { aInfoUpdateExecute(); };
     Command(TCommandId::aRecordEdit)->OnExecute = [this] { aRecordEditExecute(); };
     Command(TCommandId::aRecordEditConfirm)->OnExecute = [this] { aRecordEditConfirmExecute(); };
     Command(TCommandId::aRecordEditCancel)->OnExecute = [this] { aRecordEditCancelExecute(); };
@@ -119,7 +115,7 @@ TRecordPanel::TRecordPanel(TCommandList &Commands, QWidget *Panel, QTreeView *Tr
     SetFieldLook(false);
     Command(TCommandId::aRecordEditConfirm)->setEnabled(false);
     Command(TCommandId::aRecordEditCancel)->setEnabled(false);
-    aInfoDisableExecute();
+    DisableInfo();
     pnlInfo->installEventFilter(this);
     pnlInfoResize();
 }
@@ -229,12 +225,12 @@ QModelIndex TRecordPanel::SelectedRecord() const {
     return Node.isValid() && FModel.IsRecord(Node) ? Node : QModelIndex();
 }
 
-void TRecordPanel::aInfoDisableExecute() {
+void TRecordPanel::DisableInfo() {
     for (QWidget *Control : Controls())
         Control->setEnabled(false);
 }
 
-void TRecordPanel::aInfoEnableExecute() {
+void TRecordPanel::EnableInfo() {
     for (QWidget *Control : Controls())
         Control->setEnabled(true);
     ApplyCopyRules();
@@ -252,14 +248,14 @@ void TRecordPanel::ClearFields() {
         mComment->setPlainText(QString());
 }
 
-void TRecordPanel::aInfoUpdateExecute() {
+void TRecordPanel::UpdateInfo() {
     const QModelIndex Node = SelectedRecord();
     if (!Node.isValid()) {
         ClearFields(); // the greyed panel shows no record's values
-        FCommands.Execute(TCommandId::aInfoDisable);
+        DisableInfo();
         return;
     }
-    FCommands.Execute(TCommandId::aInfoEnable);
+    EnableInfo();
     const QPersistentModelIndex Shown(Node);
     const TPasswordRecord &Record = *FModel.Record(Shown);
     FModel.SetNodeText(Shown, Record.Title);
@@ -369,7 +365,7 @@ bool TRecordPanel::LeaveEditMode(IUserDialogs &Dialogs) {
 
 void TRecordPanel::aRecordEditCancelExecute() {
     SetEditMode(false);
-    FCommands.Execute(TCommandId::aInfoUpdate);
+    UpdateInfo();
 }
 
 void TRecordPanel::EndEditWithoutModel(const QModelIndex &Parent, int First, int Last) {

@@ -55,6 +55,12 @@ public:
     // cancels. False when the box was closed without an answer: the command stops.
     bool LeaveEditMode(IUserDialogs &Dialogs);
 
+    // The panel's controls all off, or all on (the copy and link rules applied); the
+    // selected record shown (none selected: empty fields, all off).
+    void DisableInfo();
+    void EnableInfo();
+    void UpdateInfo();
+
     QWidget *const pnlInfo;
     QLineEdit *leTitle;
     QLineEdit *leLink;
@@ -82,9 +88,6 @@ private:
     void CreateControls();
     void pnlInfoResize();
 
-    void aInfoDisableExecute();
-    void aInfoEnableExecute();
-    void aInfoUpdateExecute();
     void aRecordEditExecute();
     void aRecordEditConfirmExecute();
     void aRecordEditCancelExecute();

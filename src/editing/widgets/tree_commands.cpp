@@ -2,6 +2,7 @@
 #include "directory/directory_model.h"
 #include "directory/widgets/command.h"
 #include "directory/widgets/user_dialogs.h"
+#include "editing/widgets/record_panel.h"
 #include "editing/widgets/tree_drag_drop.h"
 #include "editing/widgets/tree_selection.h"
 #include <QMenu>
@@ -24,8 +25,7 @@ TTreeCommands::TTreeCommands(TCommandList &Commands, QTreeView *Tree, TDirectory
       FContextMenu(ContextMenu) {
     for (TCommandId Id : NodeCommands)
         Command(Id);
-    for (TCommandId Id : {TCommandId::aGroupRootAdd, TCommandId::aInfoEnable,
-                          TCommandId::aInfoUpdate, TCommandId::aSave})
+    for (TCommandId Id : {TCommandId::aGroupRootAdd, TCommandId::aSave})
         Command(Id);
 
     if (Tree->model() != &Model)
@@ -84,6 +84,11 @@ void TTreeCommands::Run(TCommandId Id) const {
     FCommands.Execute(Id);
 }
 
+void TTreeCommands::ShowSelectedRecord() const {
+    if (FPanel)
+        FPanel->UpdateInfo();
+}
+
 QModelIndex TTreeCommands::SelectedGroup() const {
     const QModelIndex Node = SelectedNode(FTree);
     return Node.isValid() && !FModel.IsRecord(Node) ? Node : QModelIndex();
@@ -115,7 +120,7 @@ void TTreeCommands::tvMainChange() {
     Command(TCommandId::aGroupAdd)->setEnabled(IsGroup);
     Command(TCommandId::aGroupDelete)->setEnabled(IsGroup);
     Command(TCommandId::aGroupEdit)->setEnabled(IsGroup);
-    Run(TCommandId::aInfoUpdate);
+    ShowSelectedRecord();
 }
 
 void TTreeCommands::tvMainMouseDown(const QPoint &Pos) {
@@ -132,7 +137,7 @@ void TTreeCommands::tvMainContextPopup(const QPoint &Pos) {
 }
 
 void TTreeCommands::tvMainEdited(const QModelIndex &) {
-    Run(TCommandId::aInfoUpdate);
+    ShowSelectedRecord();
     Run(TCommandId::aSave);
 }
 
@@ -210,7 +215,8 @@ void TTreeCommands::aRecordAddExecute() {
     Record->Link = NewRecordLink;
     const QPersistentModelIndex Node = FModel.AddRecord(Parent, std::move(Record));
     FTree->expand(Parent);
-    Run(TCommandId::aInfoEnable);
+    if (FPanel)
+        FPanel->EnableInfo();
     SelectNode(FTree, Node);
     Run(TCommandId::aRecordEdit); // edit mode, the focus in the title field
     Run(TCommandId::aSave);

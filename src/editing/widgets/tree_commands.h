@@ -12,6 +12,7 @@ class QTreeView;
 class TCommand;
 class TCommandList;
 class TDirectoryModel;
+class TRecordPanel;
 class TTreeDragDrop;
 
 class TTreeCommands : public QObject {
@@ -24,6 +25,8 @@ public:
                   IUserDialogs &Dialogs, QMenu *ContextMenu);
 
     TTreeDragDrop *DragDrop() const { return FDragDrop; }
+    // The record panel that shows the selected record (none: nothing shows it).
+    void SetRecordPanel(TRecordPanel *Panel) { FPanel = Panel; }
 
     // The event handlers, callable as the tree calls them.
     void tvMainChange();
@@ -49,6 +52,7 @@ private:
     QModelIndex SelectedRecord() const;
     TCommand *Command(TCommandId Id) const;
     void Run(TCommandId Id) const;
+    void ShowSelectedRecord() const;
 
     TCommandList &FCommands;
     QTreeView *FTree;
@@ -56,6 +60,7 @@ private:
     IUserDialogs &FDialogs;
     TTreeDragDrop *FDragDrop;
     QMenu *FContextMenu;
+    TRecordPanel *FPanel = nullptr;
     QPersistentModelIndex FLastSelected;
     bool FLastWasNone = false;
     bool FSwallowRelease = false; // the press went to empty space
