@@ -202,6 +202,8 @@ int RunCli(const QStringList &Words) {
         PrintErr(ExceptionMessage(Error) + QLatin1Char('\n')); // it names the file and the cause
     } catch (const ETooLargeError &Error) {
         PrintErr(ExceptionMessage(Error) + QLatin1Char('\n'));
+    } catch (const EDamagedError &Error) { // says "Файл повреждён" itself
+        PrintErr(ExceptionMessage(Error) + QLatin1Char('\n'));
     } catch (const EKeyfoldError &Error) {
         PrintErr(QStringLiteral("Файл повреждён: ") + ExceptionMessage(Error) + QLatin1Char('\n'));
     } catch (const std::exception &Error) {

@@ -1,5 +1,6 @@
 #include "cli/cli_session.h"
 #include "cli/cli_error.h"
+#include "directory/master_password.h"
 #include "directory/messages.h"
 
 TCliSession::TCliSession(const QString &FileName, const QString &Prompt)
@@ -88,15 +89,15 @@ int ChangeDirectory(const TArgs &Args, const TCliSession::TChange &Change, const
 
 QString AskNewMasterPassword(TPasswordInput &Input, const QString &FirstPrompt, int Format) {
     const QString First = Input.Ask(FirstPrompt);
-    if (Format == 1 && !IsWindows1251(First))
-        throw Failure(
-            QStringLiteral("Пароль может состоять только из символов кодировки "
-                           "Windows-1251 (латиница, кириллица, цифры, знаки). Любые символы "
-                           "допускает усиленная защита: --format 2."));
-    if (First.toUcs4().size() < 4)
-        throw Failure(QStringLiteral("Слишком короткий пароль!"));
-    if (Input.Ask(QStringLiteral("Подтвердите пароль:")) != First)
-        throw Failure(QStringLiteral("Введённые пароли не совпали!"));
+    TNewPasswordFault Fault = CheckNewPassword(First, Format);
+    if (Fault == TNewPasswordFault::Untypable)
+        throw Failure(NewPasswordMessage(Fault) + QStringLiteral(" (--format 2)"));
+    if (Fault == TNewPasswordFault::None)
+        Fault = CheckConfirmation(First, Input.Ask(QStringLiteral("Подтвердите пароль:")));
+    if (Fault != TNewPasswordFault::None)
+        throw Failure(NewPasswordMessage(Fault));
+    if (Format == 1 && CompatibleKeyCutsPassword(First))
+        PrintErr(CompatibleKeyNote(QStringLiteral("ключом --format 2")) + QLatin1Char('\n'));
     return First;
 }
 

@@ -24,6 +24,13 @@ public:
     using EKeyfoldError::EKeyfoldError;
 };
 
+// A file damaged in a way the reader can name; the text says what, in the user's words, and
+// begins with "Файл повреждён".
+class EDamagedError : public EKeyfoldError {
+public:
+    using EKeyfoldError::EKeyfoldError;
+};
+
 // A stream block read or write came up short ("Stream read error" / "Stream write error").
 class EStreamError : public EKeyfoldError {
 public:

@@ -72,6 +72,9 @@ public:
     // The same; when unsealed, Key receives the key that seals this file again. A version-2
     // key already in Key with the file's salt and cost is used as it is, derived no more.
     TUnsealResult Unseal(std::string_view Password, TSealKey &Key);
+    // The same with a kept key (no derivation): WrongPassword when the file is not sealed
+    // with that key (another version, or sealed anew with another salt or password).
+    TUnsealResult UnsealWithKey(const TSealKey &Key);
     // 1 or 2 for a sealed file of that version (a version byte of 0 is read as 1), the byte
     // itself when 3 or greater; 0 when Data is not sealed.
     int SealVersion() const;

@@ -97,6 +97,27 @@ TUnsealResult kXMLReader::Unseal(std::string_view Password) {
     return Unseal(Password, Unused);
 }
 
+TUnsealResult kXMLReader::UnsealWithKey(const TSealKey &Key) {
+    const int Version = SealVersion();
+    if (Version == 2) {
+        std::optional<std::string> C = UnsealStrong(Data, Key);
+        Data = C ? std::move(*C) : std::string();
+        return C ? TUnsealResult::Unsealed : TUnsealResult::WrongPassword;
+    }
+    if (Version == 1 && Key.Version() == 1) {
+        // The key bytes are what a password's first 16 bytes make of it.
+        TSealKey Unused;
+        return Unseal(std::string_view(reinterpret_cast<const char *>(Key.Bytes().Data()), 16),
+                      Unused);
+    }
+    if (Version == 0)
+        return TUnsealResult::NotSealed;
+    if (Version >= 3)
+        return TUnsealResult::UnknownVersion;
+    Data.clear(); // a version-1 file and a version-2 key
+    return TUnsealResult::WrongPassword;
+}
+
 TUnsealResult kXMLReader::Unseal(std::string_view Password, TSealKey &Key) {
     const int Version = SealVersion();
     if (Version == 0)
@@ -108,6 +129,12 @@ TUnsealResult kXMLReader::Unseal(std::string_view Password, TSealKey &Key) {
     }
     if (Version >= 3)
         return TUnsealResult::UnknownVersion;
+    // A version-1 header cannot pass for this by chance: its CRC and length would have to
+    // spell out two known method bytes, a small pass count and a bounded memory size.
+    if (HasStrongHeaderShape(Data))
+        throw EDamagedError("Файл повреждён: у него заголовок усиленной защиты (версия 2), но "
+                            "байт версии изменён на " +
+                            std::to_string(static_cast<unsigned char>(Data[4])));
     if (Data.size() < HeaderSize)
         throw EReadError();
     const auto StoredCrc =

@@ -81,7 +81,7 @@ void kXMLWriter::Seal(const TSealKey &SealKey) {
     if (SealKey.Version() != 1)
         throw EKeyfoldError("No key to seal with");
     TAESKey128 Key;
-    std::copy_n(SealKey.Bytes(), Key.size(), Key.begin());
+    std::copy_n(SealKey.Bytes().Data(), Key.size(), Key.begin());
     constexpr std::size_t Header = 9; // "kxml", the version, the CRC-32
     std::string Sealed(Header + EncryptedSize(Text.size()), '\0');
     auto *Blocks = reinterpret_cast<unsigned char *>(Sealed.data()) + Header + 4;

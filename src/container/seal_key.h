@@ -2,8 +2,11 @@
 // The key a sealed file is written with, kept while the file is open so that a save never
 // derives it again. Version 1 (compatible protection): the AES-128 key, the first 16 bytes of
 // the password. Version 2 (strong protection): 32 bytes derived with Argon2id from the whole
-// password, the salt and the cost stored in the file's header. The key bytes are wiped when
-// a key is destroyed or moved from.
+// password, the salt and the cost stored in the file's header. The key bytes live in guarded
+// memory (guarded_bytes.h): locked out of swap, wiped when the key is cleared, destroyed or
+// moved from. They are kept masked with a random pad of their own (a version-1 key is the
+// password's first bytes, which must not sit in memory as they are) and unmasked for each use.
+#include "container/guarded_bytes.h"
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -42,8 +45,8 @@ class TSealKey {
 public:
     TSealKey() = default; // no key: Version() == 0
     ~TSealKey();
-    TSealKey(const TSealKey &Other);
-    TSealKey &operator=(const TSealKey &Other);
+    TSealKey(const TSealKey &Other) = default;
+    TSealKey &operator=(const TSealKey &Other) = default;
     TSealKey(TSealKey &&Other) noexcept;
     TSealKey &operator=(TSealKey &&Other) noexcept;
 
@@ -57,17 +60,27 @@ public:
     int Version() const { return FVersion; } // 0 (none), 1 or 2
     const TKdfCost &Cost() const { return FCost; }
     const TKdfSalt &Salt() const { return FSalt; }
-    // The key bytes: 16 for version 1, 32 for version 2.
-    const unsigned char *Bytes() const { return FKey.data(); }
+    // The key bytes, unmasked into guarded memory of their own for one use: 16 for version 1,
+    // 32 for version 2 (of 32 bytes either way; none without a key).
+    TGuardedBytes Bytes() const;
+    // The key as kept (masked); zeros once cleared.
+    const TGuardedBytes &Stored() const { return FKey; }
+    // Whether Other is the same key (constant time over the key bytes).
+    bool SameKey(const TSealKey &Other) const;
 
-    // Wipes the key; Version() becomes 0.
+    // Wipes the key bytes (their guarded memory stays held, zeroed, until the key goes);
+    // Version() becomes 0.
     void Clear();
 
 private:
+    static constexpr std::size_t KeySize = 32;
     int FVersion = 0;
     TKdfCost FCost;
     TKdfSalt FSalt{};
-    std::array<unsigned char, 32> FKey{};
+    TGuardedBytes FKey; // the key bytes xor FPad
+    TGuardedBytes FPad;
+    // Makes the key of Bytes (KeySize bytes): a fresh pad, the bytes kept masked.
+    void Keep(const unsigned char *Bytes);
 };
 
 // Initialises libsodium once; raises EKdfError when it cannot be.

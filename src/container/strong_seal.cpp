@@ -44,6 +44,16 @@ TStrongHeader ReadStrongHeader(std::string_view File) {
     return Header;
 }
 
+bool HasStrongHeaderShape(std::string_view File) {
+    if (File.size() < StrongHeaderSize + StrongTagSize ||
+        static_cast<unsigned char>(File[5]) != Argon2id ||
+        static_cast<unsigned char>(File[6]) != XChaCha20Poly1305)
+        return false;
+    const TKdfCost Cost{static_cast<std::uint32_t>(ReadLittleEndian(File.substr(7, 4))),
+                        ReadLittleEndian(File.substr(11, 8))};
+    return KdfCostAccepted(Cost);
+}
+
 std::string SealStrong(std::string_view C, const TSealKey &Key) {
     if (Key.Version() != 2)
         throw EProtectionError("Ключ не для усиленной защиты");
@@ -58,12 +68,27 @@ std::string SealStrong(std::string_view C, const TSealKey &Key) {
     unsigned long long Written = 0;
     crypto_aead_xchacha20poly1305_ietf_encrypt(
         reinterpret_cast<unsigned char *>(&File[StrongHeaderSize]), &Written, Unsigned(C), C.size(),
-        Unsigned(File), StrongHeaderSize, nullptr, Nonce, Key.Bytes());
+        Unsigned(File), StrongHeaderSize, nullptr, Nonce, Key.Bytes().Data());
     File.resize(StrongHeaderSize + Written);
     return File;
 }
 
 namespace {
+
+std::optional<std::string> Open(std::string_view File, const TStrongHeader &Header,
+                                const TSealKey &Key) {
+    const std::string_view Sealed = File.substr(StrongHeaderSize);
+    std::string C(Sealed.size() - StrongTagSize, '\0');
+    unsigned long long Opened = 0;
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(reinterpret_cast<unsigned char *>(C.data()),
+                                                   &Opened, nullptr, Unsigned(Sealed),
+                                                   Sealed.size(), Unsigned(File), StrongHeaderSize,
+                                                   Header.Nonce.data(), Key.Bytes().Data()) != 0)
+        return std::nullopt;
+    C.resize(Opened);
+    return C;
+}
+
 // A key derived with the header's salt and cost: the file opens with it, no derivation needed.
 bool KeyFits(const TSealKey &Key, const TStrongHeader &Header) {
     return Key.Version() == 2 && Key.Cost() == Header.Cost && Key.Salt() == Header.Salt;
@@ -75,23 +100,20 @@ std::optional<std::string> UnsealStrong(std::string_view File, std::string_view 
     const TStrongHeader Header = ReadStrongHeader(File);
     if (File.size() < StrongHeaderSize + StrongTagSize)
         return std::nullopt;
-    const std::string_view Sealed = File.substr(StrongHeaderSize);
-    std::string C(Sealed.size() - StrongTagSize, '\0');
-    unsigned long long Opened = 0;
-    const auto Open = [&](const TSealKey &With) {
-        return crypto_aead_xchacha20poly1305_ietf_decrypt(
-                   reinterpret_cast<unsigned char *>(C.data()), &Opened, nullptr, Unsigned(Sealed),
-                   Sealed.size(), Unsigned(File), StrongHeaderSize, Header.Nonce.data(),
-                   With.Bytes()) == 0;
-    };
-    if (KeyFits(Key, Header) && Open(Key)) {
-        C.resize(Opened);
-        return C;
-    }
+    if (KeyFits(Key, Header))
+        if (std::optional<std::string> C = Open(File, Header, Key))
+            return C;
     TSealKey Derived = TSealKey::Strong(Password, Header.Cost, Header.Salt);
-    if (!Open(Derived))
-        return std::nullopt;
-    C.resize(Opened);
-    Key = std::move(Derived);
+    std::optional<std::string> C = Open(File, Header, Derived);
+    if (C)
+        Key = std::move(Derived);
     return C;
+}
+
+std::optional<std::string> UnsealStrong(std::string_view File, const TSealKey &Key) {
+    const TStrongHeader Header = ReadStrongHeader(File);
+    if (File.size() < StrongHeaderSize + StrongTagSize || !KeyFits(Key, Header))
+        return std::nullopt;
+    RequireSodium();
+    return Open(File, Header, Key);
 }

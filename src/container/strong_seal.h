@@ -32,6 +32,11 @@ struct TStrongHeader {
 // EProtectionError when it names an unknown method or a cost outside the accepted bounds.
 TStrongHeader ReadStrongHeader(std::string_view File);
 
+// Whether File begins with a whole version-2 header apart from its version byte (methods
+// known, cost within bounds) and is long enough for its tag: a file that says version 0 or 1
+// but looks like this is a strong file whose version byte was damaged.
+bool HasStrongHeaderShape(std::string_view File);
+
 // The file bytes: the header for Key (version 2) with a fresh nonce, then C encrypted.
 std::string SealStrong(std::string_view C, const TSealKey &Key);
 
@@ -42,3 +47,6 @@ std::string SealStrong(std::string_view C, const TSealKey &Key);
 // file). Raises as ReadStrongHeader does.
 std::optional<std::string> UnsealStrong(std::string_view File, std::string_view Password,
                                         TSealKey &Key);
+// The same with a kept key, without deriving anything: nullopt also when the header's salt or
+// cost is not the key's (the file was sealed anew, perhaps with another password).
+std::optional<std::string> UnsealStrong(std::string_view File, const TSealKey &Key);

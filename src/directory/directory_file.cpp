@@ -3,6 +3,7 @@
 #include "container/strong_seal.h"
 #include "directory/document_encoding.h"
 #include "directory/file_guard.h"
+#include "directory/secret_text.h"
 #include "directory/write_lock.h"
 #include <QFile>
 #include <QFileInfo>
@@ -33,45 +34,85 @@ TLoadOutcome Outcome(TUnsealResult Result) {
 
 namespace {
 
-TLoadResult Load(const QString &FileName, const QString &Password, TDirectoryModel &Model,
-                 IProgress *Progress, const TSealKey *Known) {
-    kXMLReader Reader;
-    if (!Reader.Create(LocalPath(FileName)))
-        return {TLoadOutcome::Unreadable, std::nullopt, {}};
-    TLoadResult Result;
-    if (Known)
-        Result.Key = *Known;
-    Result.Outcome = Outcome(
-        Reader.Unseal(PasswordBytes(Password, Reader.SealVersion() == 2 ? 2 : 1), Result.Key));
-    if (Result.Outcome != TLoadOutcome::Loaded)
+// Reads the file, unseals it with Unseal(Reader, Result) and reads the directory into Model.
+template <typename TUnseal>
+TLoadResult Load(const QString &FileName, TDirectoryModel &Model, IProgress *Progress,
+                 const TUnseal &Unseal) {
+    try {
+        kXMLReader Reader;
+        if (!Reader.Create(LocalPath(FileName)))
+            return {TLoadOutcome::Unreadable, std::nullopt, {}};
+        TLoadResult Result;
+        Result.Outcome = Outcome(Unseal(Reader, Result));
+        if (Result.Outcome != TLoadOutcome::Loaded)
+            return Result;
+        Reader.Decompress();
+        Result.Geometry = ReadDocumentBytes(std::move(Reader.Data), Model, Progress);
         return Result;
-    Reader.Decompress();
-    Result.Geometry = ReadDocumentBytes(std::move(Reader.Data), Model, Progress);
-    return Result;
+    } catch (const std::bad_alloc &) {
+        throw ETooLargeError(); // what was read is released on the way out
+    }
 }
 
 } // namespace
 
 TLoadResult LoadDirectory(const QString &FileName, const QString &Password, TDirectoryModel &Model,
                           IProgress *Progress, const TSealKey *Known) {
-    try {
-        return Load(FileName, Password, Model, Progress, Known);
-    } catch (const std::bad_alloc &) {
-        throw ETooLargeError(); // what was read is released on the way out
+    return Load(FileName, Model, Progress, [&](kXMLReader &Reader, TLoadResult &Result) {
+        if (Known)
+            Result.Key = *Known;
+        return Reader.Unseal(PasswordBytes(Password, Reader.SealVersion() == 2 ? 2 : 1),
+                             Result.Key);
+    });
+}
+
+TLoadResult LoadDirectory(const QString &FileName, const TSealKey &Key, TDirectoryModel &Model,
+                          IProgress *Progress) {
+    return Load(FileName, Model, Progress, [&](kXMLReader &Reader, TLoadResult &Result) {
+        const TUnsealResult Unsealed = Reader.UnsealWithKey(Key);
+        if (Unsealed == TUnsealResult::Unsealed)
+            Result.Key = Key;
+        return Unsealed;
+    });
+}
+
+TSealInfo ReadSealInfo(const QString &FileName) {
+    QFile File(FileName);
+    TSealInfo Info;
+    if (!File.open(QIODevice::ReadOnly))
+        return Info;
+    const QByteArray Head = File.read(StrongHeaderSize);
+    kXMLReader Reader;
+    Reader.CreateFromData(Head.toStdString());
+    Info.Version = Reader.SealVersion();
+    if (Info.Version == 2) {
+        const TStrongHeader Header = ReadStrongHeader(Reader.Data);
+        Info.Cost = Header.Cost;
+        Info.Salt = Header.Salt;
     }
+    return Info;
+}
+
+TSealKey FileKey(const QString &Password, const TSealInfo &Info) {
+    if (Info.Version != 1 && Info.Version != 2)
+        return {};
+    std::string Bytes = PasswordBytes(Password, Info.Version);
+    TSealKey Key = Info.Version == 2 ? TSealKey::Strong(Bytes, Info.Cost, Info.Salt)
+                                     : TSealKey::Compatible(Bytes);
+    WipeBytes(Bytes);
+    return Key;
+}
+
+double KdfWorkFactor(const TKdfCost &Cost) {
+    return double(Cost.MemLimit) * Cost.OpsLimit /
+           (double(DefaultKdfCost.MemLimit) * DefaultKdfCost.OpsLimit);
 }
 
 bool NeedsNewKey(const QString &FileName, const TSealKey &Key) {
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray Head = File.read(qint64(StrongHeaderSize));
-    if (Head.size() < 5 || !Head.startsWith("kxml") || Head[4] != 2)
-        return false;
     try {
-        const TStrongHeader Header =
-            ReadStrongHeader(std::string_view(Head.data(), size_t(Head.size())));
-        return Key.Version() != 2 || !(Key.Cost() == Header.Cost) || Key.Salt() != Header.Salt;
+        const TSealInfo Info = ReadSealInfo(FileName);
+        return Info.Version == 2 &&
+               (Key.Version() != 2 || !(Key.Cost() == Info.Cost) || Key.Salt() != Info.Salt);
     } catch (const EKeyfoldError &) {
         return false; // refused by the load itself, at once
     }
@@ -128,17 +169,27 @@ bool IsWindows1251(const QString &Text) {
     return true;
 }
 
+// The password's bytes are made in a buffer reserved whole beforehand, so that no grown and
+// freed copy of them is left behind; the callers wipe them after use.
 std::string PasswordBytes(const QString &Password) {
-    return ToWindows1251(Password.toStdString());
+    std::string Bytes;
+    Bytes.reserve(std::size_t(Password.size()) * 8); // "&#N;" at most, per UTF-16 unit
+    AppendWindows1251(Bytes, Password);
+    return Bytes;
 }
 
 std::string PasswordBytes(const QString &Password, int Format) {
-    return Format == 2 ? Password.toStdString() : PasswordBytes(Password);
+    if (Format != 2)
+        return PasswordBytes(Password);
+    const TSecretBytes Utf8(Password.toUtf8());
+    return std::string(Utf8.View());
 }
 
 TSealKey NewSealKey(const QString &Password, int Format) {
-    return Format == 2 ? TSealKey::Strong(PasswordBytes(Password, 2))
-                       : TSealKey::Compatible(PasswordBytes(Password, 1));
+    std::string Bytes = PasswordBytes(Password, Format);
+    TSealKey Key = Format == 2 ? TSealKey::Strong(Bytes) : TSealKey::Compatible(Bytes);
+    WipeBytes(Bytes);
+    return Key;
 }
 
 std::optional<TRestorableCopy> FindRestorableCopy(const QString &FileName,

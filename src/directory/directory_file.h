@@ -31,6 +31,26 @@ struct TLoadResult {
 // its salt and cost opens with it without a new derivation.
 TLoadResult LoadDirectory(const QString &FileName, const QString &Password, TDirectoryModel &Model,
                           IProgress *Progress = nullptr, const TSealKey *Known = nullptr);
+// The same with a key made beforehand (FileKey below, or the open file's own key): no
+// derivation happens here. A file not sealed with Key is a wrong password.
+TLoadResult LoadDirectory(const QString &FileName, const TSealKey &Key, TDirectoryModel &Model,
+                          IProgress *Progress = nullptr);
+
+// What opening a file will ask of a password: the version of its seal (0 when it is not a
+// sealed file or cannot be read, 3 or more when unknown) and, for version 2, the cost and salt
+// of its key. Reads only the header; a version-2 header out of bounds raises EProtectionError.
+struct TSealInfo {
+    int Version = 0;
+    TKdfCost Cost;
+    TKdfSalt Salt{};
+};
+TSealInfo ReadSealInfo(const QString &FileName);
+// The key Password makes for a file of Info: for version 2 the Argon2id derivation at the
+// file's cost (the slow part of an open: run it off the user-interface thread), for version 1
+// its first 16 bytes. A version other than 1 or 2 gives no key.
+TSealKey FileKey(const QString &Password, const TSealInfo &Info);
+// The work of deriving a key at Cost against that of new keys (memory times passes).
+double KdfWorkFactor(const TKdfCost &Cost);
 // Whether opening FileName with Password would derive a key anew rather than use Key: a
 // version-2 file whose salt or cost differ from Key's (the password was changed).
 bool NeedsNewKey(const QString &FileName, const TSealKey &Key);

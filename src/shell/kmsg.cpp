@@ -5,8 +5,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QProgressDialog>
+#include <QVBoxLayout>
 
 namespace {
 const QStringList FileFilters = {QStringLiteral("Файлы Keyfold (*.psw)"),
@@ -19,6 +22,7 @@ public:
         : QMessageBox(QMessageBox::Question, Caption, Text, QMessageBox::Yes | QMessageBox::No) {
         button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
         button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+        setTextFormat(Qt::PlainText); // names and titles from a file are never markup
         setWindowFlag(Qt::WindowCloseButtonHint, false);
     }
 
@@ -60,6 +64,7 @@ bool ConfirmBox(const QString &Caption, const QString &Text) {
 
 void ErrorBox(const QString &Caption, const QString &Text) {
     QMessageBox Box(QMessageBox::Critical, Caption, Text, QMessageBox::Ok);
+    Box.setTextFormat(Qt::PlainText);
     Box.button(QMessageBox::Ok)->setText(QStringLiteral("OK")); // also under Qt's translation
     Box.exec();
 }
@@ -115,6 +120,25 @@ std::optional<QString> TQtUserDialogs::SaveFileName() {
 
 std::optional<QString> TQtUserDialogs::OpenFileName() {
     return RunFileDialog(QFileDialog::AcceptMode::AcceptOpen);
+}
+
+void TQtUserDialogs::Wait(const QString &Text, const std::function<void()> &Work) {
+    QDialog Box;
+    Box.setObjectName(QStringLiteral("dlgWait"));
+    Box.setWindowTitle(QStringLiteral("Keyfold"));
+    Box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    Box.setWindowModality(Qt::ApplicationModal); // the window takes no input meanwhile
+    auto *Label = new QLabel(Text, &Box);
+    Label->setTextFormat(Qt::PlainText);
+    auto *Bar = new QProgressBar(&Box);
+    Bar->setRange(0, 0); // moving: the time is not known
+    Bar->setTextVisible(false);
+    auto *Column = new QVBoxLayout(&Box);
+    Column->addWidget(Label);
+    Column->addWidget(Bar);
+    Column->setSizeConstraint(QLayout::SetFixedSize);
+    Box.show();
+    RunOffThread(Work);
 }
 
 bool TQtUserDialogs::WaitWhileBusy(const QString &Text, const std::function<bool()> &TryAgain,

@@ -28,6 +28,8 @@ public:
     std::optional<QString> AskNewPassword(const QString &Prompt) override;
     std::optional<QString> SaveFileName() override;
     std::optional<QString> OpenFileName() override;
+    // A small window-modal box with Text and a moving bar while Work runs.
+    void Wait(const QString &Text, const std::function<void()> &Work) override;
     // A small modal box with a moving bar and "Не ждать".
     bool WaitWhileBusy(const QString &Text, const std::function<bool()> &TryAgain,
                        int TimeoutMs) override;

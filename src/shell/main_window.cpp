@@ -19,6 +19,7 @@
 #include "shell/command_table.h"
 #include "shell/idle_lock.h"
 #include "shell/kfiles.h"
+#include "shell/link_policy.h"
 #include "shell/recent_files.h"
 #include "shell/screen_fit.h"
 #include "shell/service.h"
@@ -200,8 +201,9 @@ void TfrmKeyfold::WireTree() {
 void TfrmKeyfold::WireEditing() {
     FTreeCommands = new TTreeCommands(alMain, tvMain, FModel, FDialogs, pmTree, pmRecord);
     connect(FTreeCommands, &TTreeCommands::StatusText, pnlStatus, &QLabel::setText);
-    FRecordPanel = new TRecordPanel(alMain, pnlInfo, tvMain, FModel, {tbMain, tbGroup},
-                                    [](const QString &Link) { ShellOpen(Link, "open"); });
+    FRecordPanel = new TRecordPanel(
+        alMain, pnlInfo, tvMain, FModel, {tbMain, tbGroup},
+        [this](const QString &Link) { OpenRecordLink(Link, FDialogs, OpenOnDesktop); });
     FTreeCommands->SetRecordPanel(FRecordPanel);
     FRecordPanel->tbbShowPassword->setIcon(ilMain.Icon(12));
     connect(FRecordPanel, &TRecordPanel::StatusText, pnlStatus, &QLabel::setText);
@@ -342,13 +344,16 @@ void TfrmKeyfold::aAboutExecute() {
     AboutBox.exec();
 }
 
-// OK writes the options to Keyfold.ini, then they are read back and put into force.
+// OK writes the options to Keyfold.ini, then they are read back and put into force; a
+// conversion of the open file asked for in the dialog runs after.
 void TfrmKeyfold::aSettingsExecute() {
     TdlgSettings Dialog(FOptions, this, FSession->FileFormat());
     if (Dialog.exec() != QDialog::Accepted)
         return;
     WriteOptions(Dialog.Options());
     ApplyOptions(ReadOptions());
+    if (Dialog.ConvertTo() != 0) // the passwords are asked as Change password asks them
+        FSession->ConvertOpenFile(Dialog.ConvertTo());
 }
 
 // The check reads the stored passwords, so a record edit ends first; the record chosen is

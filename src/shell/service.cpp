@@ -29,6 +29,14 @@ void ShellOpen(const QString &Target, const QString &Verb) {
         QDesktopServices::openUrl(Url);
 }
 
+bool OpenOnDesktop(const QUrl &Url) {
+    if (Handler()) {
+        Handler()(Url.toString(), QStringLiteral("open"));
+        return true;
+    }
+    return Url.isValid() && QDesktopServices::openUrl(Url);
+}
+
 void SetShellOpenHandler(std::function<void(const QString &, const QString &)> NewHandler) {
     Handler() = std::move(NewHandler);
 }

@@ -1,4 +1,7 @@
 #include "shell/settings.h"
+#include "container/private_file.h"
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -19,16 +22,26 @@ int BoundedValue(const QSettings &Settings, const QString &Key, int Min, int Max
     return Ok && Number >= Min && Number <= Max ? Number : Default;
 }
 
+// The settings are the user's alone whatever the umask (another local user must not switch
+// off clipboard clearing or change the protection of new files): the folder 0700, made so
+// before the first write, and the file 0600.
+QSettings PrivateSettings() {
+    MakePrivateFolder(
+        QFile::encodeName(QFileInfo(SettingsFileName()).absolutePath()).toStdString());
+    return QSettings(SettingsFileName(), QSettings::IniFormat);
+}
+
 void Sync(QSettings &Settings) {
     Settings.sync();
-    if (Settings.status() != QSettings::NoError)
+    if (Settings.status() != QSettings::NoError ||
+        !MakePrivate(QFile::encodeName(Settings.fileName()).toStdString()))
         throw ESettingsError(Settings.fileName());
 }
 
 // Sets the keys and writes the file, unless every key already holds its value: the file is
 // written only when its content changes.
 void WriteKeys(const QList<std::pair<QString, QString>> &Keys) {
-    QSettings Settings(SettingsFileName(), QSettings::IniFormat);
+    QSettings Settings = PrivateSettings();
     bool Same = Settings.status() == QSettings::NoError;
     for (const auto &[Key, Value] : Keys)
         Same = Same && Settings.contains(Key) && Settings.value(Key).toString() == Value;

@@ -5,6 +5,7 @@ TStatusPanel::TStatusPanel(QWidget *Parent, int DrawInterval)
     : QLabel(QStringLiteral("Откройте файл или создайте новый"), Parent),
       pbStatus(new QProgressBar(this)), FDrawInterval(DrawInterval) {
     setObjectName(QStringLiteral("pnlStatus"));
+    setTextFormat(Qt::PlainText); // file names and titles are shown as they are
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setFixedHeight(qMax(18, fontMetrics().height() + 2 * frameWidth() + 1)); // 18 at 8 points
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

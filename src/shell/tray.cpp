@@ -1,4 +1,5 @@
 #include "shell/tray.h"
+#include "directory/secret_text.h"
 #include "shell/main_window.h"
 #include <QEvent>
 #include <QMenu>
@@ -85,12 +86,14 @@ void TTray::aMaximizeExecute() {
         return;
     }
     FAsking = true;
-    const std::optional<QString> Typed = FWindow.Dialogs().AskFilePassword(
+    std::optional<QString> Typed = FWindow.Dialogs().AskFilePassword(
         QStringLiteral("Введите пароль:"), FWindow.Session().FileName());
     FAsking = false;
     if (!Typed)
         return;
-    if (*Typed == FWindow.Session().MasterPassword())
+    const bool Right = FWindow.Session().PasswordMatches(*Typed);
+    WipeText(*Typed);
+    if (Right)
         RestoreFromTray();
     else
         FWindow.Dialogs().ErrorBox(QStringLiteral("Ошибка!"), QStringLiteral("Неверный пароль!"));

@@ -59,7 +59,7 @@ TEST(StrongSeal, RoundTripLayoutAndKeptKey) {
     ASSERT_EQ(Opened.Version(), 2);
     EXPECT_EQ(Opened.Cost(), MinKdfCost);
     EXPECT_EQ(Opened.Salt(), Key.Salt());
-    EXPECT_TRUE(std::equal(Key.Bytes(), Key.Bytes() + 32, Opened.Bytes()));
+    EXPECT_TRUE(Key.SameKey(Opened));
 
     // Each save with the kept key has a fresh nonce and opens with the password.
     const std::string Again = SealWith(C, Opened);
@@ -88,7 +88,7 @@ TEST(StrongSeal, TamperedFilesAreRefused) {
     const std::string C = CompressString(SampleDocument(3000));
     const std::string File = SealWith(C, TSealKey::Strong(Password, MinKdfCost));
     const std::size_t Tag = File.size() - StrongTagSize;
-    enum TExpect { Wrong, Refused, Short, Unknown, Any };
+    enum TExpect { Wrong, Refused, Short, Unknown, Damaged };
     struct Case {
         const char *What;
         std::string Bytes;
@@ -98,7 +98,8 @@ TEST(StrongSeal, TamperedFilesAreRefused) {
         {"wrong password", File, Wrong, "пароль длиннее шестнадцати байт!"},
         {"password alike in its first 16 bytes", File, Wrong, Password.substr(0, 16)},
         {"empty password", File, Wrong, ""},
-        {"version 1", Put(File, 4, "\x01"), Any},
+        {"version 0", Put(File, 4, std::string(1, '\0')), Damaged},
+        {"version 1", Put(File, 4, "\x01"), Damaged},
         {"version 3", Put(File, 4, "\x03"), Unknown},
         {"unknown derivation", Put(File, 5, "\x02"), Refused},
         {"unknown cipher", Put(File, 6, std::string(1, '\0')), Refused},
@@ -129,6 +130,10 @@ TEST(StrongSeal, TamperedFilesAreRefused) {
         {"last byte cut", File.substr(0, File.size() - 1), Wrong},
         {"tag cut", File.substr(0, Tag), Wrong},
         {"header and a part of the tag", File.substr(0, StrongHeaderSize + 5), Wrong},
+        {"one byte short of a tag (74 bytes)", File.substr(0, StrongHeaderSize + StrongTagSize - 1),
+         Wrong},
+        {"a tag and nothing sealed (75 bytes)", File.substr(0, StrongHeaderSize + StrongTagSize),
+         Wrong},
         {"header alone", File.substr(0, StrongHeaderSize), Wrong},
         {"header cut", File.substr(0, StrongHeaderSize - 1), Short},
         {"magic and version", File.substr(0, 5), Short},
@@ -152,10 +157,12 @@ TEST(StrongSeal, TamperedFilesAreRefused) {
         case Short:
             EXPECT_THROW(Unseal(), EReadError) << Case.What;
             break;
-        case Any:
+        case Damaged: // said in the user's words, not as a block size
             try {
-                EXPECT_NE(Unseal(), TUnsealResult::Unsealed) << Case.What;
-            } catch (const EKeyfoldError &) {
+                Unseal();
+                ADD_FAILURE() << Case.What;
+            } catch (const EDamagedError &Error) {
+                EXPECT_EQ(std::string(Error.what()).rfind("Файл повреждён", 0), 0u) << Case.What;
             }
         }
         EXPECT_EQ(Key.Version(), 0) << Case.What;
@@ -174,7 +181,7 @@ TEST(StrongSeal, HeaderBoundsAndDerivation) {
     const TSealKey A = TSealKey::Strong("0123456789abcdef-one", MinKdfCost);
     const TSealKey B = TSealKey::Strong("0123456789abcdef-two", MinKdfCost, A.Salt());
     const TSealKey A2 = TSealKey::Strong("0123456789abcdef-one", MinKdfCost, A.Salt());
-    EXPECT_FALSE(std::equal(A.Bytes(), A.Bytes() + 32, B.Bytes()));
-    EXPECT_TRUE(std::equal(A.Bytes(), A.Bytes() + 32, A2.Bytes()));
+    EXPECT_FALSE(A.SameKey(B));
+    EXPECT_TRUE(A.SameKey(A2));
     EXPECT_NE(TSealKey::Strong("x", MinKdfCost).Salt(), TSealKey::Strong("x", MinKdfCost).Salt());
 }

@@ -28,7 +28,7 @@ private:
     static void VerifyNoFile(TWindowFixture &F) {
         QVERIFY(!F.Session().FileOpen());
         QCOMPARE(F.Session().FileName(), QString());
-        QCOMPARE(F.Session().MasterPassword(), QString());
+        QVERIFY(!F.Session().PasswordMatches(QString()));
         QCOMPARE(F.Window->Model().rowCount(), 0);
         QVERIFY(!F.Window->Tree()->isEnabled());
         QVERIFY(!IsEnabled(F, TCommandId::aChangePassword));
@@ -46,7 +46,7 @@ private slots:
                  QStringList({"Введите мастер пароль для файла:", "Подтвердите пароль:"}));
         QVERIFY(F.Session().FileOpen());
         QCOMPARE(F.Session().FileName(), File);
-        QCOMPARE(F.Session().MasterPassword(), QStringLiteral("abcd"));
+        QVERIFY(F.Session().PasswordMatches(QStringLiteral("abcd")));
         QVERIFY(F.Window->Tree()->isEnabled());
         QVERIFY(IsEnabled(F, TCommandId::aClose) && IsEnabled(F, TCommandId::aChangePassword) &&
                 IsEnabled(F, TCommandId::aGroupRootAdd));
@@ -169,7 +169,7 @@ private slots:
         QVERIFY(F.Dialogs.AllAnswered());
         QVERIFY(F.Session().FileOpen());
         QCOMPARE(F.Session().FileName(), Old);
-        QCOMPARE(F.Session().MasterPassword(), QStringLiteral("abcd"));
+        QVERIFY(F.Session().PasswordMatches(QStringLiteral("abcd")));
         QCOMPARE(F.TopLevel(), QStringList({"Новая группа"}));
         QVERIFY(QFileInfo(Folder).isDir());
     }
@@ -377,7 +377,12 @@ private slots:
         QTest::addColumn<QString>("Message");
         QTest::newRow("wrong old") << QStringList({"ABCD"}) << "Оштбка!|Неверный пароль!";
         QTest::newRow("confirmation differs")
-            << QStringList({"abcd", "new1", "new2"}) << "Оштбка!|Пароли не совпадают!";
+            << QStringList({"abcd", "new1", "new2"}) << "Ошибка!|Введённые пароли не совпали!";
+        // New's rules: an empty or 3-character password would leave the file open to anyone
+        // (version 1 makes an all-zero key of an empty one).
+        QTest::newRow("empty") << QStringList({"abcd", ""}) << "Ошибка!|Слишком короткий пароль!";
+        QTest::newRow("3 characters")
+            << QStringList({"abcd", "abc"}) << "Ошибка!|Слишком короткий пароль!";
         QTest::newRow("not Windows-1251")
             << QStringList({"abcd", QStringLiteral("\u4e2d\u6587")}) << "Ошибка!|Пароль содержит";
     }
@@ -397,26 +402,7 @@ private slots:
         QCOMPARE(Errors.size(), 1);
         QVERIFY2(Errors[0].startsWith(Message), qPrintable(Errors[0]));
         QCOMPARE(FileBytes(File), Before);
-        QCOMPARE(F.Session().MasterPassword(), QStringLiteral("abcd"));
-    }
-
-    // An empty new password is accepted; then only an empty entry opens the file.
-    void ChangeToEmptyPassword() {
-        TWindowFixture F;
-        const QString File = F.Path(QStringLiteral("empty.psw"));
-        F.CreateFile(File, QStringLiteral("abcd"));
-        for (const char *Text : {"abcd", "", ""})
-            F.Dialogs.Passwords.push_back(QString::fromLatin1(Text));
-        F.Window->Command(TCommandId::aChangePassword)->Execute();
-        QCOMPARE(F.Dialogs.Asked(QStringLiteral("Password")).mid(2),
-                 QStringList(
-                     {"Введите старый пароль:", "Введите новый пароль:", "Подтвердите пароль:"}));
-        QCOMPARE(F.Dialogs.Asked(QStringLiteral("Error")), QStringList());
-        TWindowFixture G;
-        G.OpenFile(File, QStringLiteral("abcd"));
-        QCOMPARE(G.Dialogs.Asked(QStringLiteral("Error")), QStringList({WrongPassword}));
-        G.OpenFile(File, QString());
-        QVERIFY(G.Session().FileOpen());
+        QVERIFY(F.Session().PasswordMatches(QStringLiteral("abcd")));
     }
 
     // Only 16 bytes make the key: a longer typed password that agrees in them opens the
@@ -424,11 +410,14 @@ private slots:
     void KeyTakesSixteenBytes() {
         TWindowFixture F;
         const QString File = F.Path(QStringLiteral("long.psw"));
+        F.Dialogs.Confirms.push_back(true); // Да to the note that only 16 characters count
         F.CreateFile(File, QStringLiteral("0123456789abcdefXYZ"));
+        QCOMPARE(F.Dialogs.Asked(QStringLiteral("Confirm")).size(), 2);
+        QVERIFY(F.Session().FileOpen());
         TWindowFixture G;
         G.OpenFile(File, QStringLiteral("0123456789abcdefQQ"));
         QVERIFY(G.Session().FileOpen());
-        QCOMPARE(G.Session().MasterPassword(), QStringLiteral("0123456789abcdefQQ"));
+        QVERIFY(G.Session().PasswordMatches(QStringLiteral("0123456789abcdefQQ")));
         G.Dialogs.Passwords.push_back(QStringLiteral("0123456789abcdefXYZ"));
         G.Window->Command(TCommandId::aChangePassword)->Execute();
         QCOMPARE(G.Dialogs.Asked(QStringLiteral("Error")),
@@ -436,7 +425,7 @@ private slots:
         for (const char *Text : {"0123456789abcdefQQ", "fresh", "fresh"})
             G.Dialogs.Passwords.push_back(QString::fromLatin1(Text));
         G.Window->Command(TCommandId::aChangePassword)->Execute();
-        QCOMPARE(G.Session().MasterPassword(), QStringLiteral("fresh"));
+        QVERIFY(G.Session().PasswordMatches(QStringLiteral("fresh")));
     }
 
     // A New whose first save cannot write the file (here a folder stands in its place) leaves
@@ -471,7 +460,7 @@ private slots:
         F.Window->Command(TCommandId::aChangePassword)->trigger();
         QVERIFY(QDir(F.Folder.path()).rename(QStringLiteral("away"), QStringLiteral("sub")));
         QCOMPARE(F.Dialogs.Asked(QStringLiteral("Exception")).size(), 1);
-        QCOMPARE(F.Session().MasterPassword(), QStringLiteral("abcd"));
+        QVERIFY(F.Session().PasswordMatches(QStringLiteral("abcd")));
         F.Window->Model().AddGroup({}, QStringLiteral("Saved later"));
         F.Window->Command(TCommandId::aSave)->Execute();
         QCOMPARE(ReopenedTopLevel(File, QStringLiteral("abcd")),

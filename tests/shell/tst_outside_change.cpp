@@ -113,10 +113,12 @@ private slots:
         const QByteArray Written = FileBytes(W.File);
         W.Dialogs.Passwords.push_back(Typed ? std::optional<QString>("newpass") : std::nullopt);
         W.Session().CheckOutsideChange();
-        QCOMPARE(W.Dialogs.Asked("Password"), QStringList({"Пароль изменён. Введите пароль:"}));
+        QCOMPARE(W.Dialogs.Asked("Password"),
+                 QStringList({"Файл заменён или повреждён: прежний ключ к нему не подходит. "
+                              "Введите пароль:"}));
         QCOMPARE(W.Session().FileOpen(), Typed);
         if (Typed) {
-            QCOMPARE(W.Session().MasterPassword(), QStringLiteral("newpass"));
+            QVERIFY(W.Session().PasswordMatches(QStringLiteral("newpass")));
             W.AddRecord(QStringLiteral("Later"));
             QCOMPARE(StoredNames(W.File, "newpass"), QStringList({"Later", "Mine"}));
         } else {
@@ -368,7 +370,7 @@ private slots:
             W.Dialogs.Passwords.push_back(Key);
         W.Session().CheckOutsideChange();
         QCOMPARE(ShownNames(W.Window->Model()), Names);
-        QCOMPARE(W.Session().MasterPassword(), Key);
+        QVERIFY(W.Session().PasswordMatches(Key));
         QVERIFY(W.Dialogs.AllAnswered());
     }
 };

@@ -1,6 +1,6 @@
-// Strong protection (sealed file version 2) through the real main window: New and Change
-// password write the version chosen in the options, Open reads either, and every save of
-// an open file seals with the key derived when it was opened.
+// Strong protection (sealed file version 2) through the real main window: New writes the
+// version chosen in the options, a conversion the version asked for, Open reads either, and
+// every save of an open file seals with the key derived when it was opened.
 #include "shell_helpers.h"
 #include <QTest>
 
@@ -50,18 +50,18 @@ private slots:
         QCOMPARE(G.Session().FileFormat(), 0);
     }
 
-    // Change password writes the chosen version: 1 -> 2 -> 1, the tree unchanged.
-    void ChangePasswordConverts() {
+    // Conversion writes the version asked for: 1 -> 2 -> 1, the tree unchanged; version 1
+    // still refuses what it could not key, and the file stays as it was.
+    void ConversionWritesTheVersionAskedFor() {
         TWindowFixture F;
         const QString File = F.Path(QStringLiteral("convert.psw"));
         F.CreateFile(File, QStringLiteral("abcd"));
         QCOMPARE(Version(File), '\x01');
-        const auto Change = [&F](const QString &Old, const QString &New) {
+        const auto Convert = [&F](int Format, const QString &Old, const QString &New) {
             for (const QString &Text : {Old, New, New})
                 F.Dialogs.Passwords.push_back(Text);
-            F.Window->Command(TCommandId::aChangePassword)->Execute();
+            F.Session().ConvertOpenFile(Format);
         };
-        // Version 1 still refuses what it could not key; the file stays as it was.
         const QByteArray Before = FileBytes(File);
         F.Dialogs.Passwords.push_back(QStringLiteral("abcd"));
         F.Dialogs.Passwords.push_back(StrongPassword);
@@ -69,12 +69,11 @@ private slots:
         QCOMPARE(F.Dialogs.Asked(QStringLiteral("Error")).size(), 1);
         QCOMPARE(FileBytes(File), Before);
 
-        F.Window->ApplyOptions({0, 0, 2});
-        Change(QStringLiteral("abcd"), StrongPassword);
+        Convert(2, QStringLiteral("abcd"), StrongPassword);
         QCOMPARE(Version(File), '\x02');
         QCOMPARE(F.Session().FileFormat(), 2);
-        F.Window->ApplyOptions({0, 0, 1});
-        Change(StrongPassword, QStringLiteral("back"));
+        F.Dialogs.Confirms.push_back(true); // what version 1 loses, agreed to
+        Convert(1, StrongPassword, QStringLiteral("back"));
         QCOMPARE(Version(File), '\x01');
         QCOMPARE(F.Dialogs.Asked(QStringLiteral("Error")).size(), 1);
 

@@ -1,8 +1,11 @@
 #include "directory/widgets/file_session.h"
 #include "container/errors.h"
 #include "container/file_io.h"
+#include "directory/master_password.h"
 #include "directory/messages.h"
+#include "directory/secret_text.h"
 #include "directory/tree_release.h"
+#include "directory/widgets/password_questions.h"
 #include "directory/write_lock.h"
 #include <QFile>
 #include <QFileInfo>
@@ -13,7 +16,22 @@ const QString ErrorCaption = QStringLiteral("Ошибка!");
 // The caption of Change password's two error boxes, as users know it.
 const QString ChangePasswordErrorCaption = QStringLiteral("Оштбка!");
 const QString WrongPassword = QStringLiteral("Неверный пароль!");
-const QString ConfirmPrompt = QStringLiteral("Подтвердите пароль:");
+// The check of a typed password.
+TPasswordCheck CheckKeeping(const QString &Typed) {
+    const TSecretBytes Bytes(Typed.toUtf8());
+    return TPasswordCheck(Bytes.View());
+}
+// The same, and the typed text is wiped once the check is made.
+TPasswordCheck CheckOf(QString &Typed) {
+    TPasswordCheck Check = CheckKeeping(Typed);
+    WipeText(Typed);
+    return Check;
+}
+// Wipes a typed text when it goes out of scope.
+struct TTextWiper {
+    QString &Text;
+    ~TTextWiper() { WipeText(Text); }
+};
 
 // Hides the progress bar however the save or load ends.
 class TProgressGuard {
@@ -58,14 +76,9 @@ void TFileSession::ShowFileStatus() {
                             .arg(FFileName, QString::number(FHost.FileSize(FFileName))));
 }
 
-bool TFileSession::RefuseUntypable(const QString &Password, const QString &Caption) {
-    if (FNewFileFormat == 2 || IsWindows1251(Password))
-        return false;
-    FDialogs.ErrorBox(Caption,
-                      QStringLiteral("Пароль содержит символы, которых нет в кодировке "
-                                     "Windows-1251, и не мог бы быть введён снова. Используйте "
-                                     "русские и латинские буквы, цифры и знаки препинания."));
-    return true;
+bool TFileSession::PasswordMatches(const QString &Typed) const {
+    const TSecretBytes Bytes(Typed.toUtf8());
+    return FileOpen() && FPassword.Matches(Bytes.View());
 }
 
 void TFileSession::OpenAtStart(const QString &LastFile) {
@@ -78,12 +91,12 @@ void TFileSession::OpenAtStart(const QString &LastFile) {
     Load();
 }
 
-void TFileSession::BecomeOpen(const QString &FileName, TSealKey Key, const QString &Password,
+void TFileSession::BecomeOpen(const QString &FileName, TSealKey Key, TPasswordCheck Password,
                               const TFileIdentity &Identity) {
     FFileName = FileName;
     FSealKey = std::move(Key);
-    FMasterPassword = Password;
-    FFilePassword = Password;
+    FFileKey = FSealKey;
+    FPassword = std::move(Password);
     FShared.BecomeOpen(FileName, Identity);
     FHost.SetDirectoryReadOnly(false);
     FHost.SetDirectoryEnabled(true);
@@ -123,29 +136,19 @@ bool TFileSession::CreateNewFile() {
     const std::optional<QString> File = AskNewFileName();
     if (!File)
         return Closed();
-    const std::optional<QString> First =
-        FDialogs.AskNewPassword(QStringLiteral("Введите мастер пароль для файла:"));
-    if (!First || RefuseUntypable(*First, ErrorCaption))
+    std::optional<QString> First = AskNewMasterPassword(
+        FDialogs, QStringLiteral("Введите мастер пароль для файла:"), FNewFileFormat);
+    if (!First)
         return Closed();
-    if (First->toUcs4().size() < 4) {
-        FDialogs.ErrorBox(ErrorCaption, QStringLiteral("Слишком короткий пароль!"));
-        return Closed();
-    }
-    const std::optional<QString> Second = FDialogs.AskPassword(ConfirmPrompt);
-    if (!Second)
-        return Closed();
-    if (*Second != *First) {
-        FDialogs.ErrorBox(ErrorCaption, QStringLiteral("Введённые пароли не совпали!"));
-        return Closed();
-    }
-    TSealKey Key = NewSealKey(*First, FNewFileFormat);
+    TSealKey Key = NewKeyWaiting(FDialogs, *First, FNewFileFormat);
     {
         TFileLock Lock(*File);
         LockForWrite(Lock, *File, [this](const auto &TryLock) { return WaitForLock(TryLock); });
         SaveDirectory(*File, Key, TDirectoryModel(), FHost.WindowGeometry());
     }
     CloseFile();
-    BecomeOpen(*File, std::move(Key), *First, TFileIdentity::Of(*File));
+    FStrongest = Key.Version();
+    BecomeOpen(*File, std::move(Key), CheckOf(*First), TFileIdentity::Of(*File));
     FHost.SetNodeToolBarsEnabled(true);
     return true;
 }
@@ -216,15 +219,15 @@ void TFileSession::ReadFailed(TLoadOutcome Outcome) {
     LoadFailed(ErrorCaption, Messages.last());
 }
 
-TLoadOutcome TFileSession::ReadFile(const QString &Password, TDirectoryModel &Into,
-                                    bool ApplyGeometry) {
+TLoadOutcome TFileSession::ReadFile(const TSealKey &Key, TPasswordCheck Password,
+                                    TDirectoryModel &Into, bool ApplyGeometry) {
     // The save cache keeps the last directory written or read until this read succeeds.
     // Taken before the read: a write that lands in between is seen as a change, never missed.
     const TFileIdentity Identity = TFileIdentity::Of(FFileName);
     TLoadResult Result;
     {
         TProgressGuard Guard(FHost.Progress());
-        Result = LoadDirectory(FFileName, Password, Into, FHost.Progress());
+        Result = LoadDirectory(FFileName, Key, Into, FHost.Progress());
     }
     if (Result.Outcome != TLoadOutcome::Loaded)
         return Result.Outcome;
@@ -234,37 +237,73 @@ TLoadOutcome TFileSession::ReadFile(const QString &Password, TDirectoryModel &In
         FHost.ApplyWindowGeometry(*Result.Geometry);
     FHost.DirectoryLoaded();
     // Open only now that the whole tree is read, so a half-read tree is never saved.
-    BecomeOpen(FFileName, std::move(Result.Key), Password, Identity);
+    BecomeOpen(FFileName, std::move(Result.Key), std::move(Password), Identity);
     // The first save builds on what was read, as every later one builds on the save before.
     FSaveCache.Seed(FModel, FHost.WindowGeometry());
     ShowFileStatus();
     return TLoadOutcome::Loaded;
 }
 
+std::optional<TLoadOutcome> TFileSession::AskAndRead(const QString &Prompt, TDirectoryModel &Into,
+                                                     bool ApplyGeometry) {
+    std::optional<QString> Typed = FDialogs.AskFilePassword(Prompt, FFileName);
+    if (!Typed)
+        return std::nullopt;
+    const TTextWiper Wiper{*Typed}; // the typed text is wiped however the read ends
+    const auto Read = [&]() -> std::optional<TLoadOutcome> {
+        const std::optional<TSealKey> Key = KeyForFile(FDialogs, FFileName, *Typed);
+        if (!Key)
+            return std::nullopt;
+        return ReadFile(*Key, CheckKeeping(*Typed), Into, ApplyGeometry);
+    };
+    // Only an open reads into the shown directory; a file that does not open may have a
+    // complete copy of its newest content beside it, offered while the typed text is at hand.
+    const bool MayRestore = &Into == &FModel;
+    std::optional<TLoadOutcome> Outcome;
+    try {
+        Outcome = Read();
+    } catch (const EKeyfoldError &) {
+        if (!MayRestore || !RestoredFromCopy(*Typed))
+            throw;
+        Outcome = Read();
+    }
+    if (MayRestore && Outcome && *Outcome != TLoadOutcome::Loaded &&
+        *Outcome != TLoadOutcome::Unreadable && RestoredFromCopy(*Typed))
+        Outcome = Read();
+    return Outcome;
+}
+
 void TFileSession::Load() {
     FSaveCache.Clear();
-    const std::optional<QString> Typed =
-        FDialogs.AskFilePassword(QStringLiteral("Введите пароль:"), FFileName);
-    if (!Typed) {
-        CloseFile();
-        return;
-    }
-    TLoadOutcome Outcome;
-    try {
-        Outcome = ReadFile(*Typed, FModel, true);
-    } catch (const EKeyfoldError &) {
-        if (!RestoredFromCopy(*Typed))
-            throw;
-        Outcome = ReadFile(*Typed, FModel, true);
-    }
-    if (Outcome != TLoadOutcome::Loaded && Outcome != TLoadOutcome::Unreadable &&
-        RestoredFromCopy(*Typed))
-        Outcome = ReadFile(*Typed, FModel, true);
-    if (Outcome != TLoadOutcome::Loaded)
-        return ReadFailed(Outcome);
+    const std::optional<TLoadOutcome> Outcome =
+        AskAndRead(QStringLiteral("Введите пароль:"), FModel, true);
+    if (!Outcome)
+        return CloseFile();
+    if (*Outcome != TLoadOutcome::Loaded)
+        return ReadFailed(*Outcome);
+    FStrongest = FSealKey.Version();
     // The settings come last: a settings file that cannot be written must not leave a
     // directory that looks open but whose changes would never be saved.
     FHost.RememberLastFile(FFileName);
+}
+
+bool TFileSession::TakeWeakerFile(int Version) {
+    const TFileIdentity Seen = FShared.OnDisk();
+    const std::optional<bool> Answer = AskAboutChange(
+        QStringLiteral("Файл %1 заменён другой программой на копию с более слабой защитой "
+                       "(совместимая защита, версия %2): это может быть старая резервная копия "
+                       "или откат синхронизации.\n\nДа — загрузить эту копию; файл и дальше "
+                       "будет сохраняться с совместимой защитой.\nНет — оставить каталог из "
+                       "окна; следующее сохранение запишет его поверх копии с прежней, "
+                       "усиленной защитой.")
+            .arg(QStringLiteral("%1"), QString::number(Version)));
+    if (Answer && *Answer)
+        return true;
+    if (Answer)
+        FShared.Overwrite(Seen);
+    else
+        FShared.MarkChanged(); // no answer: asked again before the next save
+    return false;
 }
 
 bool TFileSession::RestoredFromCopy(const QString &Password) {
@@ -284,15 +323,31 @@ void TFileSession::Reload() {
     TDirectoryModel Aside;
     TLoadOutcome Outcome;
     try {
-        Outcome = ReadFile(FFilePassword, Aside, false);
-        if (Outcome == TLoadOutcome::WrongPassword || Outcome == TLoadOutcome::NotSealed) {
-            // Another program changed the master password.
-            const std::optional<QString> Typed = FDialogs.AskFilePassword(
-                QStringLiteral("Пароль изменён. Введите пароль:"), FFileName);
-            if (!Typed)
+        const int Version = ReadSealInfo(FFileName).Version;
+        if (Version >= 1 && Version < FStrongest) {
+            if (!TakeWeakerFile(Version))
+                return;
+            const std::optional<TLoadOutcome> Read =
+                AskAndRead(QStringLiteral("Введите пароль этой копии файла:"), Aside, false);
+            if (!Read)
                 return CloseFile();
+            Outcome = *Read;
+            if (Outcome == TLoadOutcome::Loaded)
+                FStrongest = Version; // the user took the weaker file
+        } else {
+            Outcome = ReadFile(FFileKey, FPassword, Aside, false);
+        }
+        if (Outcome == TLoadOutcome::WrongPassword || Outcome == TLoadOutcome::NotSealed) {
+            // The key the file was opened with does not open it: replaced (perhaps sealed
+            // anew, with another password) or damaged.
             Aside.Clear();
-            Outcome = ReadFile(*Typed, Aside, false);
+            const std::optional<TLoadOutcome> Read =
+                AskAndRead(QStringLiteral("Файл заменён или повреждён: прежний ключ к нему не "
+                                          "подходит. Введите пароль:"),
+                           Aside, false);
+            if (!Read)
+                return CloseFile();
+            Outcome = *Read;
         }
     } catch (const std::exception &Error) {
         // Damaged, perhaps half written: the window keeps the directory it has, and the next
@@ -444,13 +499,13 @@ bool TFileSession::Save() {
         try {
             SaveDirectory(FFileName, FSealKey, FModel, FHost.WindowGeometry(), FHost.Progress(),
                           &FSaveCache);
+            FFileKey = FSealKey;
         } catch (const EInOutError &Error) {
             throw EInOutError(QStringLiteral("Файл %1 не сохранён: %2\nКаталог в окне цел; "
                                              "следующее сохранение запишет его снова.")
                                   .arg(FFileName, ExceptionMessage(Error))
                                   .toStdString());
         }
-        FFilePassword = FMasterPassword;
     };
     const auto Wait = [this](const std::function<bool()> &TryLock) { return WaitForLock(TryLock); };
     for (;;) {
@@ -506,56 +561,73 @@ void TFileSession::CloseFile() {
     FHost.CancelRecordEdit();
     FSaveCache.Clear();
     FShared.Close();
-    FFilePassword.clear();
+    FFileKey.Clear();
+    FPassword.Clear();
     FHost.SetDirectoryReadOnly(false);
     if (FFileName.isEmpty() && FModel.rowCount() == 0)
         return;
     FModel.Clear();
     FHost.SetDirectoryEnabled(false);
     FFileName.clear();
-    FMasterPassword.clear();
     FSealKey.Clear();
+    FStrongest = 0;
     SetEnabled(TCommandId::aChangePassword, false);
     FHost.SetNodeToolBarsEnabled(false);
 }
 
 void TFileSession::aChangePasswordExecute() {
-    const std::optional<QString> Old =
-        FDialogs.AskPassword(QStringLiteral("Введите старый пароль:"));
+    ChangePassword(FSealKey.Version());
+}
+
+void TFileSession::ConvertOpenFile(int Format) {
+    if (!FileOpen() || Format == FSealKey.Version())
+        return;
+    if (Format == 1 &&
+        !FDialogs
+             .AskYesNo(QStringLiteral("Внимание!"),
+                       QStringLiteral("С совместимой защитой (версия 1) файл будут защищать "
+                                      "только первые 16 символов пароля, и ничто не будет "
+                                      "замедлять подбор пароля. Перевести файл %1 на "
+                                      "совместимую защиту?")
+                           .arg(FFileName))
+             .value_or(false))
+        return;
+    ChangePassword(Format);
+    if (FSealKey.Version() == Format)
+        FStrongest = Format; // asked for: from now on this is the file's protection
+}
+
+// The new password keeps the open file's protection (Format), with New's rules.
+void TFileSession::ChangePassword(int Format) {
+    std::optional<QString> Old = FDialogs.AskPassword(QStringLiteral("Введите старый пароль:"));
     if (!Old)
         return;
-    if (*Old != FMasterPassword) {
+    const bool Right = PasswordMatches(*Old);
+    WipeText(*Old);
+    if (!Right) {
         FDialogs.ErrorBox(ChangePasswordErrorCaption, WrongPassword);
         return;
     }
-    const std::optional<QString> New =
-        FDialogs.AskNewPassword(QStringLiteral("Введите новый пароль:"));
-    if (!New || RefuseUntypable(*New, ErrorCaption))
+    std::optional<QString> New =
+        AskNewMasterPassword(FDialogs, QStringLiteral("Введите новый пароль:"), Format);
+    if (!New)
         return;
-    const std::optional<QString> Confirmed = FDialogs.AskPassword(ConfirmPrompt);
-    if (!Confirmed)
-        return;
-    if (*Confirmed != *New) {
-        FDialogs.ErrorBox(ChangePasswordErrorCaption, QStringLiteral("Пароли не совпадают!"));
-        return;
-    }
     // The file keeps the old password until the new one is written: a failed save leaves
-    // the session sealed with the password (and key) the file really has. The new password
-    // seals in the version chosen for new files.
-    TSealKey PreviousKey = std::exchange(FSealKey, NewSealKey(*New, FNewFileFormat));
-    const QString Previous = std::exchange(FMasterPassword, *New);
+    // the session sealed with the password (and key) the file really has.
+    TSealKey PreviousKey = std::exchange(FSealKey, NewKeyWaiting(FDialogs, *New, Format));
+    TPasswordCheck Previous = std::exchange(FPassword, CheckOf(*New));
     bool Written = false;
     try {
         Written = Save();
     } catch (...) {
-        FMasterPassword = Previous;
+        FPassword = std::move(Previous);
         FSealKey = std::move(PreviousKey);
         throw;
     }
     // Not written (the file was read again, or the user kept it from being written): the
     // session keeps the password the file has.
-    if (!Written && FileOpen() && FFilePassword != FMasterPassword) {
-        FMasterPassword = FFilePassword;
+    if (!Written && FileOpen() && !FSealKey.SameKey(FFileKey)) {
+        FPassword = std::move(Previous);
         FSealKey = std::move(PreviousKey);
     }
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The file session: the life of one open .psw file — New, Open, Load, Save, Close and
-// Change password — with the session fields FFileName, FMasterPassword and FFileOpen.
+// Change password. It keeps no master password text: the file's key (guarded memory) and a
+// check of the password for the unlock and the old-password question.
 // It asks the user only through IUserDialogs, binds its own commands in alMain, and reaches
 // the window (and the editing above it) through TFileSessionHost.
 // Another program may write the file too (TSharedFile decides): each save runs under the
 // file's lock and writes only over the file this session last read or wrote (else it asks),
 // and a change on disk is read at once (the session has saved everything it had), or asked
 // about during a record edit; a change that does not read never replaces the directory.
+#include "container/password_check.h"
 #include "directory/directory_file.h"
 #include "directory/shared_file.h"
 #include "directory/widgets/command.h"
@@ -55,14 +57,19 @@ public:
                  TFileSessionHost &Host);
 
     const QString &FileName() const { return FFileName; }
-    const QString &MasterPassword() const { return FMasterPassword; }
+    // Whether Typed is the master password (byte-exact), checked without keeping it.
+    bool PasswordMatches(const QString &Typed) const;
     // A directory is open (also while the file on disk is another program's damaged change).
     bool FileOpen() const { return FShared.IsOpen(); }
     TSharedFile::TState FileState() const { return FShared.State(); }
     // The version of the open file's seal (1 compatible, 2 strong); 0 when no file is open.
     int FileFormat() const { return FileOpen() ? FSealKey.Version() : 0; }
-    // The version New and Change password write (1 or 2); opening reads either.
+    // The version New writes (1 or 2); opening reads either, and Change password keeps the
+    // open file's version.
     void SetNewFileFormat(int Format) { FNewFileFormat = Format == 2 ? 2 : 1; }
+    // The strongest protection this session has read or written for the open file: a save
+    // never writes weaker without the user's Да.
+    int StrongestFormat() const { return FileOpen() ? FStrongest : 0; }
     // What the last save of the open file built (plain text of the directory).
     const TSaveCache &SaveCache() const { return FSaveCache; }
 
@@ -85,6 +92,9 @@ public:
     void SaveBeforeLeaving();
     void aCloseExecute();
     void aChangePasswordExecute();
+    // Change password that seals the file in Format; to version 1 only after the user agreed
+    // to what is lost.
+    void ConvertOpenFile(int Format);
     // Asks for the password and reads FFileName into the empty tree (Open and the start-up).
     void Load();
 
@@ -98,11 +108,21 @@ private:
     void OpenChosen(const QString &File);
     // The one step New and Load end with: the file is open with Key and Password, as it was
     // (Identity) when it was read or written.
-    void BecomeOpen(const QString &FileName, TSealKey Key, const QString &Password,
+    void BecomeOpen(const QString &FileName, TSealKey Key, TPasswordCheck Password,
                     const TFileIdentity &Identity);
-    // Reads FFileName with Password into Into; on success the file is open (ReadAside: Into
-    // replaces the shown directory only now). Reports nothing.
-    TLoadOutcome ReadFile(const QString &Password, TDirectoryModel &Into, bool ApplyGeometry);
+    // Reads FFileName with Key into Into; on success the file is open with Key and Password
+    // (ReadAside: Into replaces the shown directory only now). Reports nothing.
+    TLoadOutcome ReadFile(const TSealKey &Key, TPasswordCheck Password, TDirectoryModel &Into,
+                          bool ApplyGeometry);
+    // Asks for a password with Prompt and reads the file with it into Into; nullopt when the
+    // user gave none or declined a costly key. Reading into the shown directory (an open), a
+    // file that does not open is offered its complete copy, if one is beside it.
+    std::optional<TLoadOutcome> AskAndRead(const QString &Prompt, TDirectoryModel &Into,
+                                           bool ApplyGeometry);
+    // The file on disk came back with weaker protection than this session had: true when the
+    // user takes it (asked for its password), false when the window's directory stays.
+    bool TakeWeakerFile(int Version);
+    void ChangePassword(int Format);
     // The file did not open with Password: offers a complete copy of its newest content left
     // beside it, and restores the file from it when the user agrees (true; the model empty).
     bool RestoredFromCopy(const QString &Password);
@@ -134,8 +154,6 @@ private:
     void CloseFile();
     void LoadFailed(const QString &Caption, const QString &Text);
     void ShowFileStatus();
-    // Version 1 only: a password with characters outside Windows-1251 is refused.
-    bool RefuseUntypable(const QString &Password, const QString &Caption);
     void SetEnabled(TCommandId Command, bool Enabled);
 
     TDirectoryModel &FModel;
@@ -144,15 +162,17 @@ private:
     TFileSessionHost &FHost;
 
     QString FFileName;
-    QString FMasterPassword;
-    // The key every save seals with: derived once at New, Load or Change password.
+    // The master password's check, and the key every save seals with: derived once at New,
+    // Load or Change password.
+    TPasswordCheck FPassword;
     TSealKey FSealKey;
     int FNewFileFormat = 1;
+    int FStrongest = 0;
     // The file's identity, watch and lock, and what another program did to it.
     TSharedFile FShared;
-    // The password the file on disk has (it differs from FMasterPassword only while Change
-    // password writes).
-    QString FFilePassword;
+    // The key the file on disk has (it differs from FSealKey only while Change password
+    // writes): an outside change is read with it.
+    TSealKey FFileKey;
     // What the last save of the open file built; emptied whenever the file closes or loads.
     TSaveCache FSaveCache;
 };

@@ -13,6 +13,7 @@ TPasswordDlg::TPasswordDlg(QWidget *Parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText); // a prompt may name a file
     Password->setObjectName(QStringLiteral("Password"));
     Password->setAccessibleName(QStringLiteral("Мастер-пароль"));
     OKBtn->setObjectName(QStringLiteral("OKBtn"));

@@ -2,6 +2,7 @@
 // Every modal question the program asks passes through this interface: the program shows
 // real dialogs (message boxes without owner window, the master-password prompt, the file
 // dialogs); tests answer them.
+#include "directory/off_thread.h"
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QString>
@@ -40,6 +41,13 @@ public:
     // and "Все файлы (*)" and the default suffix psw; nullopt on Cancel.
     virtual std::optional<QString> SaveFileName() = 0;
     virtual std::optional<QString> OpenFileName() = 0;
+    // Runs Work off the user-interface thread (RunOffThread) while the user is shown Text and
+    // the window takes no input; returns when it is done, raising what Work raised. Without a
+    // screen to show it on, the work alone.
+    virtual void Wait(const QString &Text, const std::function<void()> &Work) {
+        (void)Text;
+        RunOffThread(Work);
+    }
     // Another program holds the file: shows Text with a way to stop waiting and asks TryAgain
     // every few milliseconds while the event loop runs; true once it gives true, false when
     // TimeoutMs passed or the user stopped waiting. This default waits without a box.

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeView>
 
@@ -33,7 +34,10 @@ public:
     QVariant data(const QModelIndex &Index, int Role) const override {
         if (!Index.isValid() || (Role != Qt::DisplayRole && Role != Qt::ToolTipRole))
             return {};
-        return FIndex->Display(FHits[std::size_t(Index.row())]);
+        const QString Text = FIndex->Display(FHits[std::size_t(Index.row())]);
+        // A tooltip takes markup whenever its text looks like it: this one is plain text
+        // made into markup that shows exactly that text.
+        return Role == Qt::ToolTipRole ? Qt::convertFromPlainText(Text) : Text;
     }
 
 private:
