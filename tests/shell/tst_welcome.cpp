@@ -50,7 +50,7 @@ private slots:
         QCOMPARE(F.Window->windowTitle(), QStringLiteral("Хранилище паролей"));
         QCOMPARE(View.btnNew->text(), QStringLiteral("Создать файл"));
         QCOMPARE(View.btnOpen->text(), QStringLiteral("Открыть файл"));
-        QVERIFY(!View.btnImport->isVisible()); // no import command in this table
+        QVERIFY(View.btnImport->isVisible()); // the window has its import command
         QVERIFY(!View.lbRecent->isVisible());
         const QString File = F.Path(QStringLiteral("пароли.psw"));
         F.Dialogs.Confirms.push_back(false);
