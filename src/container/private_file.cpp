@@ -38,6 +38,6 @@ bool MakePrivateFolder(const std::string &Folder) {
 void WritePrivateFile(const std::string &FileName, std::string_view Bytes) {
     struct stat Info {};
     if (stat(FileName.c_str(), &Info) == 0 && S_ISREG(Info.st_mode) && !MakePrivate(FileName))
-        throw EInOutError("Cannot make file " + FileName + " private: " + std::strerror(errno));
+        throw EInOutError("Не удалось закрыть файл " + FileName + " от других пользователей");
     ReplaceFileAtomically(FileName, Bytes); // a new file is created 0600, an old one keeps it
 }

@@ -85,7 +85,7 @@ bool BooleanAttribute(const kXMLReader &Reader, std::string_view Name) {
 }
 
 [[noreturn]] void Truncated() {
-    throw EDocumentError("The directory document ends in the middle of a group");
+    throw EDocumentError("Каталог в файле обрывается посреди группы");
 }
 
 // What the tree read so far holds in memory, against what a document may cost: 4 times its
@@ -368,7 +368,7 @@ std::optional<TWindowGeometry> ReadDirectory(kXMLReader &Reader, TDirectoryModel
         Progress->Begin(Reader.Size());
     while (Reader.ReadElement() != RootName)
         if (Reader.ElementName().empty())
-            throw EDocumentError("The file holds no directory document");
+            throw EDocumentError("В файле нет каталога паролей");
     const std::optional<TWindowGeometry> Geometry = ReadWindowGeometry(Reader);
     TReadBudget Budget(Reader.Size());
     Model.BeginBulkLoad();

@@ -140,10 +140,10 @@ TEST(CliHostile, TextsOfGigabytesAreRefusedInBoundedMemory) {
         {"bomb.psw", Declared(0xFFFFFFFFu, 64u << 20, '\0'), "Файл повреждён или слишком велик.\n"},
         // a bomb declaring a text within the bound: inflated no further than that
         {"bounded.psw", Declared(128u << 20, 160u << 20, '\0'),
-         "Файл повреждён: The file holds no directory document.\n"},
+         "Файл повреждён: В файле нет каталога паролей.\n"},
         // a filler that triples in UTF-8
         {"filler.psw", Declared(64u << 20, 64u << 20, '\x88'),
-         "Файл повреждён: The file holds no directory document.\n"},
+         "Файл повреждён: В файле нет каталога паролей.\n"},
     };
     for (const Case &C : Cases) {
         const QString Path = Dir.filePath(QString::fromLatin1(C.Name));
