@@ -40,7 +40,7 @@ private slots:
     void initTestCase() { IsolateSettings(); }
     void init() { ForgetRecent(); }
 
-    // No file open: the welcome view in the tree's place, the spec's window around it. A file
+    // No file open: the welcome view in the tree's place, the usual window around it. A file
     // open: the tree. Closed again: the welcome view offers the file just closed.
     void TheTreesPlace() {
         TWindowFixture F;
