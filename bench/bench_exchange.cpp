@@ -41,7 +41,7 @@ const TExchangeFiles &Files(int Records) {
             Folder().filePath(QStringLiteral("source-%1.%2")
                                   .arg(Records)
                                   .arg(Format == TExportFormat::Csv ? "csv" : "xml"));
-        WritePrivateFile(Name, ExportBytes(*F.Model, {}, Format, QStringLiteral("bench")));
+        WriteExportFile(Name, ExportBytes(*F.Model, {}, Format, QStringLiteral("bench")));
         F.Exported[Format] = Name;
     }
     return Cache.emplace(Records, std::move(F)).first->second;
@@ -82,7 +82,7 @@ void BM_Export(benchmark::State &State, TExportFormat Format) {
     const TExchangeFiles &F = Files(static_cast<int>(State.range(0)));
     const QString Target = Folder().filePath(QStringLiteral("exported"));
     const auto Run = [&] {
-        WritePrivateFile(Target, ExportBytes(*F.Model, {}, Format, QStringLiteral("bench")));
+        WriteExportFile(Target, ExportBytes(*F.Model, {}, Format, QStringLiteral("bench")));
     };
     for (auto _ : State)
         Run();

@@ -122,7 +122,7 @@ int RunExport(const TArgs &Args) {
         if (SameFile(Args.Value(QStringLiteral("output")), Args.Positional(0)))
             throw Failure(QStringLiteral("Выгрузка не может заменить сам файл паролей %1")
                               .arg(Args.Positional(0)));
-        WritePrivateFile(Args.Value(QStringLiteral("output")), Bytes);
+        WriteExportFile(Args.Value(QStringLiteral("output")), Bytes);
         return ExitSuccess;
     }
     std::fwrite(Bytes.constData(), 1, size_t(Bytes.size()), stdout);

@@ -71,11 +71,12 @@ QByteArray ExportBytes(const TDirectoryModel &Model, const TWindowGeometry &Geom
     return DocumentTextUtf8(Model, Geometry);
 }
 
-void WritePrivateFile(const QString &FileName, const QByteArray &Bytes) {
+void WriteExportFile(const QString &FileName, const QByteArray &Bytes) {
     QSaveFile File(FileName);
     const auto Failed = [&] {
-        return EInOutError(
-            QStringLiteral("%1: %2").arg(FileName, File.errorString()).toStdString());
+        return EInOutError(QStringLiteral("Не удалось записать файл %1: %2")
+                               .arg(FileName, File.errorString())
+                               .toStdString());
     };
     if (!File.open(QIODevice::WriteOnly))
         throw Failed();

@@ -29,4 +29,4 @@ bool SameFile(const QString &FileName, const QString &Sealed);
 // Writes Bytes to FileName through a temporary file renamed over it, readable and writable by
 // the owner only (0600) whatever the umask or the mode of a file it replaces. EInOutError
 // naming the file when it cannot.
-void WritePrivateFile(const QString &FileName, const QByteArray &Bytes);
+void WriteExportFile(const QString &FileName, const QByteArray &Bytes);

@@ -37,8 +37,8 @@ TEST(Export, FilesAreOwnerOnlyWhateverTheUmaskOrTheOldMode) {
     Existing.close();
     ASSERT_EQ(chmod(Old.toLocal8Bit().constData(), 0644), 0);
     const mode_t Umask = umask(0);
-    WritePrivateFile(Fresh, "secret");
-    WritePrivateFile(Old, "secret");
+    WriteExportFile(Fresh, "secret");
+    WriteExportFile(Old, "secret");
     umask(Umask);
     for (const QString &Path : {Fresh, Old}) {
         struct stat Info {};
@@ -46,6 +46,6 @@ TEST(Export, FilesAreOwnerOnlyWhateverTheUmaskOrTheOldMode) {
         EXPECT_EQ(Info.st_mode & 0777, 0600u) << Path.toStdString();
         EXPECT_EQ(FileBytes(Path), "secret");
     }
-    EXPECT_THROW(WritePrivateFile(Dir.filePath(QStringLiteral("no/such/folder.csv")), "x"),
+    EXPECT_THROW(WriteExportFile(Dir.filePath(QStringLiteral("no/such/folder.csv")), "x"),
                  EInOutError);
 }

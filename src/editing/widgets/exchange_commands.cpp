@@ -161,7 +161,7 @@ void TExchangeCommands::aExportExecute() {
         FDialogs.ErrorBox(ExportCaption, Error.Message);
         return;
     }
-    WritePrivateFile(Choice->FileName, Bytes);
+    WriteExportFile(Choice->FileName, Bytes);
     emit StatusText(
         QStringLiteral("Выгружено в %1 — все пароли в нём в открытом виде").arg(Choice->FileName));
 }
